@@ -1,0 +1,137 @@
+#include "core/cp932.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+
+namespace core::cp932 {
+namespace {
+
+struct Converter {
+    iconv_t cd;
+    Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (cd != reinterpret_cast<iconv_t>(-1)) {
+            iconv_close(cd);
+        }
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool Ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
+};
+
+// One entry per UTF-16 unit: its code page 932 code, or 0 for "not held" (U+0000 is held and
+// is special-cased). Built once, on first use, so programs that never measure bytes never pay.
+struct CodeTable {
+    std::array<uint16_t, 65536> code{};
+    std::array<bool, 65536> held{};
+};
+
+const CodeTable& Table() {
+    static std::unique_ptr<CodeTable> table;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto t = std::make_unique<CodeTable>();
+        Converter conv("CP932", "UTF-16LE");
+        for (uint32_t u = 0; u < 65536; ++u) {
+            uint16_t code = '?';
+            bool held = false;
+            if (conv.Ok() && (u < 0xD800 || u > 0xDFFF)) {
+                char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+                char out[8];
+                char* inp = in;
+                char* outp = out;
+                size_t inLeft = 2;
+                size_t outLeft = sizeof out;
+                iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
+                if (iconv(conv.cd, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1)) {
+                    const size_t n = sizeof out - outLeft;
+                    if (n == 1) {
+                        code = static_cast<unsigned char>(out[0]);
+                        held = true;
+                    } else if (n == 2) {
+                        code = static_cast<uint16_t>((static_cast<unsigned char>(out[0]) << 8) |
+                                                     static_cast<unsigned char>(out[1]));
+                        held = true;
+                    }
+                }
+            }
+            t->code[u] = code;
+            t->held[u] = held;
+        }
+        table = std::move(t);
+    });
+    return *table;
+}
+
+} // namespace
+
+uint16_t CodeOf(char16_t unit) {
+    return Table().code[unit];
+}
+
+bool Holds(char16_t unit) {
+    return Table().held[unit];
+}
+
+std::string Encode(TextView text) {
+    const CodeTable& t = Table();
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char16_t u : text) {
+        const uint16_t code = t.code[u];
+        if (code > 0xFF) {
+            out.push_back(static_cast<char>(code >> 8));
+        }
+        out.push_back(static_cast<char>(code & 0xFF));
+    }
+    return out;
+}
+
+Text Decode(std::string_view bytes) {
+    Text out;
+    if (bytes.empty()) {
+        return out;
+    }
+    out.reserve(bytes.size());
+    // Plain ASCII needs no converter; day files are often mostly Japanese, so go through iconv
+    // for the rest and turn every byte it refuses into the mark, one byte at a time.
+    thread_local Converter conv("UTF-16LE", "CP932");
+    if (!conv.Ok()) {
+        for (char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            out.push_back(b < 0x80 ? static_cast<char16_t>(b) : kInvalidByteMark);
+        }
+        return out;
+    }
+    iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
+    char* inp = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* outp = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t r = iconv(conv.cd, &inp, &inLeft, &outp, &outLeft);
+        const size_t produced = sizeof buffer - outLeft;
+        for (size_t i = 0; i + 1 < produced; i += 2) {
+            out.push_back(static_cast<char16_t>(static_cast<unsigned char>(buffer[i]) |
+                                                (static_cast<unsigned char>(buffer[i + 1]) << 8)));
+        }
+        if (r == static_cast<size_t>(-1)) {
+            if (errno == E2BIG) {
+                continue;
+            }
+            // EILSEQ: a byte that starts no character; EINVAL: a lead byte cut off at the end.
+            out.push_back(kInvalidByteMark);
+            ++inp;
+            --inLeft;
+            iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    return out;
+}
+
+} // namespace core::cp932

@@ -1,0 +1,36 @@
+// Code page 932 (Shift-JIS, Microsoft's table) through glibc's "CP932" converter: the only
+// place where texts meet bytes. Encoding never fails (a missing character becomes "?"), and
+// decoding never fails (a byte sequence that is not code page 932 becomes U+30FB).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/text.h"
+
+namespace core::cp932 {
+
+inline constexpr char16_t kInvalidByteMark = u'\u30FB';
+
+std::string Encode(TextView text);
+Text Decode(std::string_view bytes);
+
+// The code of one UTF-16 unit converted alone: a single byte gives 0 to 255, a double-byte
+// character lead * 256 + trail (0x8140 and up); a unit the code page lacks gives '?' (0x3F).
+uint16_t CodeOf(char16_t unit);
+
+// The same code read as a signed 16-bit number: negative for every double-byte character.
+inline int16_t SignedCodeOf(char16_t unit) {
+    return static_cast<int16_t>(CodeOf(unit));
+}
+
+// 2 for a unit that becomes a double-byte character, 1 for every other.
+inline int ByteWidth(char16_t unit) {
+    return CodeOf(unit) > 0xFF ? 2 : 1;
+}
+
+// True when the unit has a code of its own in code page 932 ("?" itself included).
+bool Holds(char16_t unit);
+
+} // namespace core::cp932

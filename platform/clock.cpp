@@ -1,0 +1,47 @@
+#include "platform/clock.h"
+
+#include <ctime>
+
+namespace platform {
+namespace {
+
+class SystemClock final : public Clock {
+public:
+    core::Date Today() override {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return core::Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    }
+    double SecondsSinceMidnight() override {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        std::tm local{};
+        localtime_r(&ts.tv_sec, &local);
+        return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
+    }
+    double MonotonicSeconds() override {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+    }
+};
+
+SystemClock& TheSystemClock() {
+    static SystemClock clock;
+    return clock;
+}
+
+Clock* installed = nullptr;
+
+} // namespace
+
+Clock& CurrentClock() {
+    return installed != nullptr ? *installed : TheSystemClock();
+}
+
+void SetClock(Clock* clock) {
+    installed = clock;
+}
+
+} // namespace platform

@@ -1,0 +1,28 @@
+// The system clock behind a seam: today's date, the time of day and a monotonic clock for
+// waits. Tests install a double to fix today (23 January 2000, say) and to drive waits.
+#pragma once
+
+#include "core/civil_date.h"
+
+namespace platform {
+
+class Clock {
+public:
+    Clock() = default;
+    Clock(const Clock&) = delete;
+    Clock& operator=(const Clock&) = delete;
+    virtual ~Clock() = default;
+    // Today's date in the local time zone.
+    virtual core::Date Today() = 0;
+    // Seconds since local midnight, with the fraction.
+    virtual double SecondsSinceMidnight() = 0;
+    // Seconds on a clock that never goes back, for measuring waits.
+    virtual double MonotonicSeconds() = 0;
+};
+
+// The clock the program reads: the system's, unless a test installed another.
+Clock& CurrentClock();
+// Installs a clock (not owned); nullptr restores the system clock.
+void SetClock(Clock* clock);
+
+} // namespace platform

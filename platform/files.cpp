@@ -1,0 +1,342 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "core/cp932.h"
+#include "core/errors.h"
+#include "platform/paths.h"
+
+namespace platform {
+namespace {
+
+using core::RuntimeError;
+
+bool HasWildcard(core::TextView path) {
+    return path.find_first_of(u"*?") != core::TextView::npos;
+}
+
+// The native path of a file to open; a path on a missing drive raises path not found.
+std::string NativeOrThrow(core::TextView path) {
+    std::string native;
+    if (path.empty() || HasWildcard(path)) {
+        throw RuntimeError(core::kBadFileName, core::Text(path));
+    }
+    if (!ToNative(path, native)) {
+        throw RuntimeError(core::kPathNotFound, core::Text(path));
+    }
+    return native;
+}
+
+char16_t FoldCase(char16_t c) {
+    if (c >= u'a' && c <= u'z') {
+        return static_cast<char16_t>(c - u'a' + u'A');
+    }
+    if (c >= u'ａ' && c <= u'ｚ') {
+        return static_cast<char16_t>(c - u'ａ' + u'Ａ');
+    }
+    return c;
+}
+
+std::string FolderOf(const std::string& native) {
+    const size_t p = native.rfind('/');
+    if (p == std::string::npos) {
+        return ".";
+    }
+    return p == 0 ? "/" : native.substr(0, p);
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+int ErrorNumberFor(int err) {
+    switch (err) {
+    case ENOENT:
+        return core::kFileNotFound;
+    case ENOTDIR:
+        return core::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return core::kPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return core::kDiskFull;
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY:
+        return core::kPathFileAccess;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+        return core::kBadFileName;
+    default:
+        return core::kDeviceIo;
+    }
+}
+
+bool CanOpenForReading(core::TextView path) {
+    std::string native;
+    if (path.empty() || HasWildcard(path) || !ToNative(path, native)) {
+        return false;
+    }
+    const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    const bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    close(fd);
+    return ok;
+}
+
+void ReadLines(core::TextView path, const std::function<bool(const core::Text&)>& onLine) {
+    const std::string native = NativeOrThrow(path);
+    const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        // A missing folder on the way is "path not found", a missing file "file not found".
+        if (err == ENOENT && !IsFolder(FromNative(FolderOf(native)))) {
+            throw RuntimeError(core::kPathNotFound, core::Text(path));
+        }
+        throw RuntimeError(ErrorNumberFor(err), core::Text(path));
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        throw RuntimeError(core::kPathFileAccess, core::Text(path));
+    }
+    // Lines are split on the bytes: CR and LF are single bytes that are never the trail byte
+    // of a double-byte character in code page 932.
+    std::string line;
+    bool pendingLf = false; // the previous byte was a CR, so an LF now is skipped
+    bool go = true;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int err = errno;
+            close(fd);
+            throw RuntimeError(ErrorNumberFor(err), core::Text(path));
+        }
+        if (n == 0) {
+            break;
+        }
+        for (ssize_t i = 0; i < n && go; ++i) {
+            const char c = buffer[i];
+            if (pendingLf) {
+                pendingLf = false;
+                if (c == '\n') {
+                    continue;
+                }
+            }
+            if (c == '\r') {
+                go = onLine(core::cp932::Decode(line));
+                line.clear();
+                pendingLf = true;
+            } else {
+                line.push_back(c);
+            }
+        }
+        if (!go) {
+            break;
+        }
+    }
+    close(fd);
+    if (go && !line.empty()) {
+        onLine(core::cp932::Decode(line));
+    }
+}
+
+std::vector<core::Text> ReadAllLines(core::TextView path) {
+    std::vector<core::Text> lines;
+    ReadLines(path, [&](const core::Text& l) {
+        lines.push_back(l);
+        return true;
+    });
+    return lines;
+}
+
+void WriteFileAtomically(core::TextView path, const std::string& bytes) {
+    const std::string native = NativeOrThrow(path);
+    const std::string folder = FolderOf(native);
+    struct stat fst {};
+    if (stat(folder.c_str(), &fst) != 0 || !S_ISDIR(fst.st_mode)) {
+        throw RuntimeError(core::kPathNotFound, core::Text(path));
+    }
+    struct stat old {};
+    const bool hadOld = stat(native.c_str(), &old) == 0;
+    if (hadOld && S_ISDIR(old.st_mode)) {
+        throw RuntimeError(core::kPathFileAccess, core::Text(path));
+    }
+    if (hadOld && (old.st_mode & S_IWUSR) == 0) {
+        // A read-only file is not replaced, as the classic open for output refuses it.
+        throw RuntimeError(core::kPermissionDenied, core::Text(path));
+    }
+    std::string temp = native + ".XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        throw RuntimeError(ErrorNumberFor(errno), core::Text(path));
+    }
+    temp.assign(name.data());
+    auto fail = [&](int err) {
+        close(fd);
+        unlink(temp.c_str());
+        throw RuntimeError(ErrorNumberFor(err), core::Text(path));
+    };
+    if (!WriteAll(fd, bytes.data(), bytes.size())) {
+        fail(errno);
+    }
+    if (fsync(fd) != 0) {
+        fail(errno);
+    }
+    // The new file keeps the old one's permissions, or the usual ones for a new file.
+    const mode_t mode = hadOld ? (old.st_mode & 07777) : [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    fchmod(fd, mode);
+    if (close(fd) != 0) {
+        const int err = errno;
+        unlink(temp.c_str());
+        throw RuntimeError(ErrorNumberFor(err), core::Text(path));
+    }
+    if (rename(temp.c_str(), native.c_str()) != 0) {
+        const int err = errno;
+        unlink(temp.c_str());
+        throw RuntimeError(ErrorNumberFor(err), core::Text(path));
+    }
+    SyncFolder(folder);
+}
+
+void WriteTextFile(core::TextView path, const std::vector<core::Text>& lines) {
+    std::string bytes;
+    for (const core::Text& line : lines) {
+        bytes += core::cp932::Encode(line);
+        bytes += "\r\n";
+    }
+    WriteFileAtomically(path, bytes);
+}
+
+void DeleteFile(core::TextView path) {
+    const std::string native = NativeOrThrow(path);
+    struct stat st {};
+    if (lstat(native.c_str(), &st) != 0) {
+        throw RuntimeError(errno == ENOENT ? core::kFileNotFound : ErrorNumberFor(errno),
+                           core::Text(path));
+    }
+    if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) {
+        throw RuntimeError(core::kPathFileAccess, core::Text(path));
+    }
+    if (unlink(native.c_str()) != 0) {
+        const int err = errno;
+        throw RuntimeError(err == ENOENT ? core::kFileNotFound : core::kPathFileAccess,
+                           core::Text(path));
+    }
+}
+
+bool CreateFolder(core::TextView path) {
+    std::string native;
+    if (path.empty() || !ToNative(path, native)) {
+        return false;
+    }
+    return mkdir(native.c_str(), 0777) == 0;
+}
+
+bool IsFolder(core::TextView path) {
+    std::string native;
+    if (path.empty() || !ToNative(path, native)) {
+        return false;
+    }
+    struct stat st {};
+    return stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool WildcardMatch(core::TextView pattern, core::TextView name) {
+    // Iterative matcher with one backtrack point: linear for a single "*", never exponential.
+    size_t p = 0, n = 0, starP = core::TextView::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() &&
+            (pattern[p] == u'?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == u'*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != core::TextView::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+std::vector<core::Text> ListPlainFiles(core::TextView folder, core::TextView pattern) {
+    std::vector<core::Text> names;
+    std::string native;
+    if (pattern.empty() || !ToNative(folder.empty() ? core::TextView(u".") : folder, native)) {
+        return names;
+    }
+    DIR* dir = opendir(native.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    const int dfd = dirfd(dir);
+    while (const dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.') {
+            continue;
+        }
+        struct stat st {};
+        if (fstatat(dfd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) {
+            continue;
+        }
+        core::Text name = core::FromUtf8(e->d_name);
+        if (WildcardMatch(pattern, name)) {
+            names.push_back(std::move(name));
+        }
+    }
+    closedir(dir);
+    return names;
+}
+
+} // namespace platform

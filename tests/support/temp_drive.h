@@ -1,0 +1,31 @@
+// A temporary folder mapped as a drive letter, so a test can run paths such as C:\A\B as
+// written; the folder and the mapping go away with the fixture.
+#pragma once
+
+#include <string>
+
+#include "core/text.h"
+
+namespace testing_support {
+
+class TempDrive {
+public:
+    explicit TempDrive(char16_t letter = u'C');
+    ~TempDrive();
+    TempDrive(const TempDrive&) = delete;
+    TempDrive& operator=(const TempDrive&) = delete;
+
+    const std::string& Native() const { return root_; }
+    // The native path of a Windows-form path on this drive ("A\\B" or "C:\\A\\B").
+    std::string NativeOf(const std::string& relative) const;
+    // Writes raw bytes to a file below the drive (folders made as needed).
+    void Put(const std::string& relative, const std::string& bytes) const;
+    std::string Get(const std::string& relative) const;
+    bool Exists(const std::string& relative) const;
+
+private:
+    char16_t letter_;
+    std::string root_;
+};
+
+} // namespace testing_support

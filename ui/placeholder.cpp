@@ -1,0 +1,1 @@
+// The window toolkit layer is built in ui/qt/.
