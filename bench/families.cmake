@@ -1,0 +1,1 @@
+# target_sources(library_bench PRIVATE ...) for further families

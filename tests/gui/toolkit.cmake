@@ -1,0 +1,1 @@
+# sora_test(... LABEL gui ...) lines for this area

@@ -1,0 +1,1 @@
+# add_test(... ) with LABELS system

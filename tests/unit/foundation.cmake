@@ -1,0 +1,1 @@
+# sora_test(...) lines for this area

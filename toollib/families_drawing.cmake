@@ -1,0 +1,2 @@
+# Three-dimensional text, form helpers, progress bars and panels.
+target_sources(toollib PRIVATE text_3d.h form_helpers.h progress_panel.h)

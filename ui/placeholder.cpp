@@ -1,1 +1,0 @@
-// The window toolkit layer is built in ui/qt/.

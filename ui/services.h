@@ -1,0 +1,86 @@
+// Global services of the window toolkit that library routines and windows call directly:
+// message boxes, the beep, one Tab stroke, letting waiting events run, the screen's metrics
+// and ending the process. Each sits behind a seam so tests can record and answer.
+#pragma once
+
+#include <cstdint>
+
+#include "core/text.h"
+
+namespace ui {
+
+using core::Text;
+
+// Message box buttons, icons and default button (added together), and its answers.
+inline constexpr int32_t vbOKOnly = 0;
+inline constexpr int32_t vbOKCancel = 1;
+inline constexpr int32_t vbAbortRetryIgnore = 2;
+inline constexpr int32_t vbYesNoCancel = 3;
+inline constexpr int32_t vbYesNo = 4;
+inline constexpr int32_t vbRetryCancel = 5;
+inline constexpr int32_t vbCritical = 16;
+inline constexpr int32_t vbQuestion = 32;
+inline constexpr int32_t vbExclamation = 48;
+inline constexpr int32_t vbInformation = 64;
+inline constexpr int32_t vbDefaultButton1 = 0;
+inline constexpr int32_t vbDefaultButton2 = 256;
+inline constexpr int32_t vbDefaultButton3 = 512;
+inline constexpr int vbOK = 1;
+inline constexpr int vbCancel = 2;
+inline constexpr int vbAbort = 3;
+inline constexpr int vbRetry = 4;
+inline constexpr int vbIgnore = 5;
+inline constexpr int vbYes = 6;
+inline constexpr int vbNo = 7;
+
+class MessageBoxService {
+public:
+    MessageBoxService() = default;
+    MessageBoxService(const MessageBoxService&) = delete;
+    MessageBoxService& operator=(const MessageBoxService&) = delete;
+    virtual ~MessageBoxService() = default;
+    // Shows a modal box and returns the answer (vbOK, vbYes, vbNo ...).
+    virtual int Show(const Text& prompt, int32_t buttons, const Text& title) = 0;
+};
+
+class BeepService {
+public:
+    BeepService() = default;
+    BeepService(const BeepService&) = delete;
+    BeepService& operator=(const BeepService&) = delete;
+    virtual ~BeepService() = default;
+    // Sounds the system beep.
+    virtual void Beep() = 0;
+};
+
+// Install a service (not owned); nullptr restores the toolkit's own.
+void SetMessageBoxService(MessageBoxService* service);
+void SetBeepService(BeepService* service);
+// The toolkit realisation registers its defaults here at start-up.
+void SetDefaultMessageBoxService(MessageBoxService* service);
+void SetDefaultBeepService(BeepService* service);
+
+// A modal message box; an empty title shows the program's name. Without any service installed
+// it answers vbOK (and vbNo to a question), never blocking.
+int MsgBox(const Text& prompt, int32_t buttons = vbOKOnly, const Text& title = Text());
+void Beep();
+
+// Lets the waiting window events run once.
+void DoEvents();
+
+// Sends one Tab stroke to the focused window: the focus moves to the next control in tab
+// order that can take it.
+void SendTab();
+
+// The screen: size in twips and twips per pixel (1440 / logical DPI; 15 at 96 DPI).
+struct Screen {
+    static float Width();
+    static float Height();
+    static float TwipsPerPixelX();
+    static float TwipsPerPixelY();
+};
+
+// Ends the process at once: windows destroyed without any unload handler, files closed.
+[[noreturn]] void EndProcess(int exitCode = 0);
+
+} // namespace ui
