@@ -1,0 +1,1 @@
+# sora_test(... LABEL gui ...) lines for the system families (dialogs, window utilities)
