@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# Start-up, memory and idle cost of the program against the floor (a bare Qt tray program), in
+# one run under Xvfb with trayer as the tray host, followed by the library benchmark:
+#
+#   tools/startup_harness.sh [RUNS]        (RUNS per case, at least 30; default 30)
+#
+# - start-up: the time from the fork to the first paint, program and floor alternating, for the
+#   event window (an event at today + 1) and for the tray icon (no events); medians, min, max
+#   and the ratio program / floor, from a measuring build whose start-up probe reports the paint
+#   and ends the process (the program itself takes no arguments);
+# - own start-up work: from the application object to the first paint, program less floor;
+# - peak resident memory of both (/usr/bin/time -v);
+# - the normal build left in the tray for 10 s: wake-ups (voluntary and involuntary context
+#   switches of every thread, from /proc) and system calls (strace -c -f);
+# - the library benchmark with its ratios against the naive references.
+# Set SORA_HARNESS_SKIP_BENCH=1 to leave the library benchmark out.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-30}
+if ((runs < 30)); then
+    echo "startup_harness: at least 30 runs per case" >&2
+    exit 2
+fi
+
+"$root/tools/setup.sh"
+probe_dir="$root/build/harness-probe"
+plain_dir="$root/build/harness"
+echo "== building the measuring build (probe) and the normal build"
+cmake -S "$root" -B "$probe_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORA_TESTS=OFF \
+    -DSORA_BENCH=ON -DSORA_STARTUP_PROBE=ON >/dev/null
+cmake --build "$probe_dir" --parallel "$(nproc)" --target soravintheque floor launch_timer library_bench
+cmake -S "$root" -B "$plain_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORA_TESTS=OFF \
+    -DSORA_BENCH=OFF >/dev/null
+cmake --build "$plain_dir" --parallel "$(nproc)" --target soravintheque
+
+work=$(mktemp -d /tmp/sora-harness.XXXXXX)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do
+        kill "$p" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display, a session bus and a tray host of our own; XDG folders inside the work folder.
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+display=
+for _ in $(seq 200); do
+    display=$(tr -dc 0-9 <"$work/display")
+    [[ -n $display ]] && break
+    sleep 0.05
+done
+if [[ -z $display ]]; then
+    echo "startup_harness: Xvfb did not start" >&2
+    exit 1
+fi
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+eval "$(dbus-launch --sh-syntax)"
+pids+=("$DBUS_SESSION_BUS_PID")
+trayer --edge top --align right --widthtype request --height 24 --transparent false \
+    >"$work/trayer.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    xwininfo -root -tree 2>/dev/null | grep -qi trayer && break
+    sleep 0.05
+done
+echo "== display $DISPLAY, tray host trayer, session bus $DBUS_SESSION_BUS_ADDRESS"
+
+# Two copies of each program, each in a folder of its own: one with an event at today + 1 and
+# a look-ahead of one day, one with no events.
+crlf() { printf '%s\r\n' "$@"; }
+tomorrow=$(date -d tomorrow +%m%d)
+for kind in window tray; do
+    for build in probe plain; do
+        d="$work/$kind-$build"
+        mkdir -p "$d/Event"
+        src="$probe_dir/app/soravintheque"
+        [[ $build == plain ]] && src="$plain_dir/app/soravintheque"
+        cp "$src" "$d/soravintheque"
+        crlf "CHECK:1" "START:0" | iconv -f UTF-8 -t CP932 >"$d/Event/Soravintheque.Ini"
+    done
+done
+cp "$probe_dir/bench/floor/floor" "$work/floor"
+for build in probe plain; do
+    crlf "誕生日" "未登録" "未登録" "未登録" "未登録" | iconv -f UTF-8 -t CP932 \
+        >"$work/window-$build/Event/$tomorrow.edt"
+done
+timer="$probe_dir/bench/floor/launch_timer"
+
+measure() { # label program [args...] -> appends "label line" to results
+    local label=$1
+    shift
+    local line
+    if ! line=$("$timer" 20 "$@" 2>>"$work/stderr.log"); then
+        echo "startup_harness: $label gave no start-up report (see the probe build)" >&2
+        tail -n 20 "$work/stderr.log" >&2
+        exit 1
+    fi
+    echo "$label $line" >>"$work/results"
+}
+
+echo "== start-up: $runs runs per case, alternating (after 3 warm-up runs each)"
+for _ in 1 2 3; do
+    for c in window tray; do
+        "$timer" 20 "$work/$c-probe/soravintheque" >/dev/null 2>&1 || true
+    done
+    "$timer" 20 "$work/floor" >/dev/null 2>&1 || true
+    "$timer" 20 "$work/floor" --tray >/dev/null 2>&1 || true
+done
+: >"$work/results"
+for _ in $(seq "$runs"); do
+    measure program-window "$work/window-probe/soravintheque"
+    measure floor-window "$work/floor"
+    measure program-tray "$work/tray-probe/soravintheque"
+    measure floor-tray "$work/floor" --tray
+done
+if grep -q '^program-window kind=tray' "$work/results"; then
+    echo "startup_harness: the program with an event at today + 1 showed no window" >&2
+    exit 1
+fi
+
+# stats LABEL FIELD -> "median min max" in the field's unit
+stats() {
+    grep "^$1 " "$work/results" | sed -n "s/.* $2=\([0-9-]*\).*/\1/p" | sort -n |
+        awk '{v[NR]=$1} END {if (NR==0) {print "0 0 0"; exit}
+             m = (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2; print m, v[1], v[NR]}'
+}
+ms() { awk -v a="$1" 'BEGIN {printf "%.2f", a / 1000}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", (b > 0) ? a / b : 0}'; }
+verdict() { awk -v r="$1" -v g="$2" 'BEGIN {print (r <= g) ? "met" : "MISSED"}'; }
+
+printf '\n%-26s %10s %10s %10s\n' "start-up to first paint" "median ms" "min ms" "max ms"
+for label in program-window floor-window program-tray floor-tray; do
+    read -r med lo hi < <(stats "$label" total_us)
+    printf '%-26s %10s %10s %10s\n' "$label" "$(ms "$med")" "$(ms "$lo")" "$(ms "$hi")"
+done
+read -r pw _ < <(stats program-window total_us)
+read -r fw _ < <(stats floor-window total_us)
+read -r pt _ < <(stats program-tray total_us)
+read -r ft _ < <(stats floor-tray total_us)
+rw=$(ratio "$pw" "$fw")
+rt=$(ratio "$pt" "$ft")
+echo "ratio program / floor, event window: $rw (goal <= 1.10: $(verdict "$rw" 1.10))"
+echo "ratio program / floor, tray icon:    $rt (goal <= 1.10: $(verdict "$rt" 1.10))"
+
+read -r paw _ < <(stats program-window app_us)
+read -r faw _ < <(stats floor-window app_us)
+read -r pat _ < <(stats program-tray app_us)
+read -r fat _ < <(stats floor-tray app_us)
+read -r plw _ < <(stats program-window load_us)
+read -r flw _ < <(stats floor-window load_us)
+own_w=$((paw - faw))
+own_t=$((pat - fat))
+echo "application object to first paint (median): program $(ms "$paw") ms, floor $(ms "$faw") ms (window);" \
+    "program $(ms "$pat") ms, floor $(ms "$fat") ms (tray)"
+echo "loading to static initialisation (median): program $(ms "$plw") ms, floor $(ms "$flw") ms"
+echo "own start-up work, program less floor: $(ms "$own_w") ms (window), $(ms "$own_t") ms (tray)" \
+    "(goal < 3 ms: $(verdict "$own_w" 2999))"
+
+echo
+echo "== peak resident memory (/usr/bin/time -v, median of 5)"
+peak() { # program [args...] -> median kB
+    local i
+    for i in 1 2 3 4 5; do
+        /usr/bin/time -v "$@" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p'
+    done | sort -n | sed -n 3p
+}
+rss_pw=$(peak "$work/window-probe/soravintheque")
+rss_fw=$(peak "$work/floor")
+rss_pt=$(peak "$work/tray-probe/soravintheque")
+rss_ft=$(peak "$work/floor" --tray)
+echo "event window: program $rss_pw kB, floor $rss_fw kB, ratio $(ratio "$rss_pw" "$rss_fw")" \
+    "(goal <= 1.10: $(verdict "$(ratio "$rss_pw" "$rss_fw")" 1.10))"
+echo "tray icon:    program $rss_pt kB, floor $rss_ft kB, ratio $(ratio "$rss_pt" "$rss_ft")" \
+    "(goal <= 1.10: $(verdict "$(ratio "$rss_pt" "$rss_ft")" 1.10))"
+
+echo
+echo "== idle: the normal build in the tray (no events), 10 s"
+"$work/tray-plain/soravintheque" >/dev/null 2>>"$work/stderr.log" &
+app=$!
+pids+=("$app")
+sleep 3 # start-up done, icon docked
+switches() { # pid -> "voluntary involuntary threads", summed over every thread
+    cat /proc/"$1"/task/*/status 2>/dev/null | awk '
+        /^voluntary_ctxt_switches/ {v += $2; t++} /^nonvoluntary_ctxt_switches/ {n += $2}
+        END {print v + 0, n + 0, t + 0}'
+}
+if ! kill -0 "$app" 2>/dev/null; then
+    echo "startup_harness: the program ended before idling" >&2
+    exit 1
+fi
+read -r v0 n0 threads < <(switches "$app")
+sleep 10
+read -r v1 n1 _ < <(switches "$app")
+wake=$(((v1 - v0) + (n1 - n0)))
+echo "threads $threads; wake-ups in 10 s: voluntary $((v1 - v0)), involuntary $((n1 - n0))" \
+    "(goal 0: $([[ $wake -eq 0 ]] && echo met || echo MISSED))"
+timeout -s INT 10 strace -c -f -qq -p "$app" -o "$work/strace.txt" 2>/dev/null || true
+calls=$(awk '$NF == "total" {print $4}' "$work/strace.txt" 2>/dev/null)
+calls=${calls:-0}
+echo "system calls in 10 s (strace -c -f): $calls (goal 0: $([[ $calls -eq 0 ]] && echo met || echo MISSED))"
+if [[ $calls -ne 0 ]]; then
+    sed -n '1,25p' "$work/strace.txt"
+fi
+kill "$app" 2>/dev/null || true
+
+if [[ ${SORA_HARNESS_SKIP_BENCH:-0} != 1 ]]; then
+    echo
+    echo "== library benchmark against the naive references"
+    "$probe_dir/bench/library_bench" --benchmark_min_time=0.05
+fi
