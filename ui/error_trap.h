@@ -1,0 +1,22 @@
+// The error trap around every event dispatch and around start-up. An error that nothing
+// trapped ends the program: a message box names the number and the description, and the
+// process ends at once; no other handler runs, nothing is saved. No exception crosses into Qt.
+#pragma once
+
+#include <exception>
+#include <functional>
+
+#include "core/text.h"
+
+namespace ui {
+
+// Runs the action; any exception is reported and ends the process (never returns then).
+void Trapped(const std::function<void()>& action) noexcept;
+
+// The text of the error box for an exception: "実行時エラー 'N':" and the description.
+core::Text ErrorMessage(const std::exception_ptr& error);
+
+// True once an error is being reported: dispatch runs no further handler.
+bool Ending();
+
+} // namespace ui

@@ -1,0 +1,19 @@
+// Starting the toolkit and running the program: the application object, the Japanese font
+// substitutions, the default message box and beep, the event pump of the library, and the
+// event loop. Nothing is built before StartToolkit runs.
+#pragma once
+
+#include <functional>
+
+namespace ui {
+
+// Creates the application object and installs the toolkit's services. Call once; argc and argv
+// must outlive the program.
+void StartToolkit(int& argc, char** argv);
+bool ToolkitStarted();
+
+// Starts the toolkit, runs startUp inside the error trap, then runs the event loop while any
+// form is loaded. Returns the exit code.
+int RunProgram(int& argc, char** argv, const std::function<void()>& startUp);
+
+} // namespace ui
