@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer first, then the whole suite (unit, gui, system) in the normal build.
+# UndefinedBehaviorSanitizer first, then the fuzzers (clang, libFuzzer, a few seconds each),
+# then the whole suite (unit, gui, system) in the normal build. Ends with ctest's summary and
+# fails when any step failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 jobs=$(nproc)
+fuzz_seconds=${SORA_FUZZ_SECONDS:-5}
 
 "$root/tools/build.sh" "$root/build/asan" -DSORA_SANITIZE=ON -DSORA_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -13,5 +16,17 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 "$root/tools/build.sh" "$root/build/test"
+
+# The fuzzers: their own clang build, only the fuzz targets, each run for a bounded time.
+cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DSORA_FUZZ=ON -DSORA_TESTS=OFF -DSORA_BENCH=OFF >/dev/null
+cmake --build "$root/build/fuzz" --parallel "$jobs" --target fuzzers
+fuzz_failed=0
+if ! "$root/fuzz/run.sh" "$root/build/fuzz" "$fuzz_seconds"; then
+    echo "fuzzers FAILED: inputs under build/fuzz/fuzz/artifacts/, logs in build/fuzz/fuzz/*.log"
+    fuzz_failed=1
+fi
+
 cd "$root/build/test"
 ctest --output-on-failure -j "$jobs"
+exit "$fuzz_failed"
