@@ -1,1 +1,12 @@
-# Sources: target_sources(platform PRIVATE ...)
+# Desktop services: the notification area (Shell_NotifyIconA on QSystemTrayIcon, with a watch
+# for a tray that appears later: the session bus and the X display) and the start-menu
+# shortcuts on XDG desktop entries.
+qt6_wrap_cpp(sora_tray_moc ${CMAKE_CURRENT_LIST_DIR}/tray_watch_qt.h)
+target_sources(platform PRIVATE
+    shell_link.cpp shell_link.h
+    tray_icon.cpp tray_icon.h
+    tray_icon_qt.cpp tray_watch_qt.h
+    ${sora_tray_moc}
+)
+target_link_libraries(platform PRIVATE Qt6::Widgets Qt6::DBus xcb)
+target_link_libraries(platform PUBLIC Qt6::Gui)

@@ -1,1 +1,2 @@
-# sora_test(...) lines for this area
+# The calendar's event store and the desktop's start-menu shortcuts.
+sora_test(shell_link_test LABEL unit SOURCES shell_link_test.cpp LIBS platform test_support)

@@ -1,0 +1,246 @@
+#include "platform/shell_link.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace platform {
+namespace {
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        return home;
+    }
+    if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+        return pw->pw_dir;
+    }
+    return "/";
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the default below
+// the home folder.
+std::string BaseFolder(const char* variable, const char* fallback) {
+    if (const char* v = std::getenv(variable); v != nullptr && v[0] == '/') {
+        return v;
+    }
+    return HomeFolder() + "/" + fallback;
+}
+
+char16_t Fold(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+bool SameName(const core::Text& a, const core::Text& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (Fold(a[i]) != Fold(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsStartMenu(const core::Text& n) {
+    return n == u"ｽﾀｰﾄ ﾒﾆｭｰ" || n == u"スタート メニュー" || SameName(n, u"Start Menu");
+}
+bool IsPrograms(const core::Text& n) {
+    return n == u"ﾌﾟﾛｸﾞﾗﾑ" || n == u"プログラム" || SameName(n, u"Programs");
+}
+bool IsStartUp(const core::Text& n) {
+    return n == u"ｽﾀｰﾄｱｯﾌﾟ" || n == u"スタートアップ" || SameName(n, u"Startup");
+}
+
+// The folder's parts after walking it from the Programs folder; false when it climbs out of
+// the user's profile.
+bool Walk(const core::Text& folder, std::vector<core::Text>& parts) {
+    parts = {u"ｽﾀｰﾄ ﾒﾆｭｰ", u"ﾌﾟﾛｸﾞﾗﾑ"};
+    size_t start = 0;
+    for (size_t i = 0; i <= folder.size(); ++i) {
+        if (i < folder.size() && folder[i] != u'\\' && folder[i] != u'/') {
+            continue;
+        }
+        const core::Text part = folder.substr(start, i - start);
+        start = i + 1;
+        if (part.empty() || part == u".") {
+            continue;
+        }
+        if (part == u"..") {
+            if (parts.empty()) {
+                return false;
+            }
+            parts.pop_back();
+            continue;
+        }
+        if (part.find(u'\0') != core::Text::npos || part.find(u':') != core::Text::npos) {
+            return false;
+        }
+        parts.push_back(part);
+    }
+    return true;
+}
+
+bool PlainName(const core::Text& name) {
+    return !name.empty() && name != u"." && name != u".." &&
+           name.find_first_of(u"/\\:", 0) == core::Text::npos &&
+           name.find(u'\0') == core::Text::npos;
+}
+
+bool MakeFolders(const std::string& folder) {
+    for (size_t p = 1; p <= folder.size(); ++p) {
+        if (p == folder.size() || folder[p] == '/') {
+            const std::string level = folder.substr(0, p);
+            if (mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) {
+                return false;
+            }
+        }
+    }
+    struct stat st {};
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A value of type string in a desktop entry: backslash, newline, tab and CR escaped.
+std::string EscapeString(const std::string& s) {
+    std::string out;
+    for (const char c : s) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// One argument of an Exec line: in double quotes, with ", `, $ and \ escaped by a backslash
+// and % doubled so that it is not a field code.
+std::string QuoteArgument(const std::string& arg) {
+    std::string out = "\"";
+    for (const char c : arg) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') {
+            out += '\\';
+        }
+        if (c == '%') {
+            out += '%';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::vector<std::string> SplitArguments(const std::string& args) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool quoted = false;
+    for (const char c : args) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (!cur.empty()) {
+                out.push_back(cur);
+                cur.clear();
+            }
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) {
+        out.push_back(cur);
+    }
+    return out;
+}
+
+bool EndsWithExe(const core::Text& t) {
+    return t.size() >= 4 && SameName(t.substr(t.size() - 4), u".EXE");
+}
+
+} // namespace
+
+std::string ShellLinkFolder(const core::Text& Folder) {
+    std::vector<core::Text> parts;
+    if (!Walk(Folder, parts) || parts.size() < 2 || !IsStartMenu(parts[0]) ||
+        !IsPrograms(parts[1])) {
+        return {};
+    }
+    if (parts.size() == 3 && IsStartUp(parts[2])) {
+        return BaseFolder("XDG_CONFIG_HOME", ".config") + "/autostart";
+    }
+    std::string folder = BaseFolder("XDG_DATA_HOME", ".local/share") + "/applications";
+    for (size_t i = 2; i < parts.size(); ++i) {
+        folder += "/" + core::ToUtf8(parts[i]);
+    }
+    return folder;
+}
+
+std::string DesktopExecLine(const std::string& program) {
+    return EscapeString(QuoteArgument(program));
+}
+
+int32_t fCreateShellLink(const core::Text& Folder, const core::Text& LinkName,
+                         const core::Text& Target, const core::Text& Arguments) {
+    const std::string folder = ShellLinkFolder(Folder);
+    if (folder.empty() || !PlainName(LinkName)) {
+        return 0;
+    }
+    std::string program;
+    if (!ToNative(Target, program) || program.empty()) {
+        return 0;
+    }
+    struct stat st {};
+    if (EndsWithExe(Target) && stat(program.c_str(), &st) != 0) {
+        program.resize(program.size() - 4);
+    }
+    std::string exec = QuoteArgument(program);
+    for (const std::string& a : SplitArguments(core::ToUtf8(Arguments))) {
+        exec += " " + QuoteArgument(a);
+    }
+    const std::string entry = "[Desktop Entry]\n"
+                              "Type=Application\n"
+                              "Name=" +
+                              EscapeString(core::ToUtf8(LinkName)) +
+                              "\n"
+                              "Exec=" +
+                              EscapeString(exec) + "\n";
+    if (!MakeFolders(folder)) {
+        return 0;
+    }
+    try {
+        WriteFileAtomically(FromNative(folder + "/" + core::ToUtf8(LinkName) + ".desktop"), entry);
+    } catch (...) {
+        return 0;
+    }
+    return 1;
+}
+
+int32_t fRemoveShellLink(const core::Text& Folder, const core::Text& LinkName) {
+    const std::string folder = ShellLinkFolder(Folder);
+    if (folder.empty() || !PlainName(LinkName)) {
+        return 0;
+    }
+    const std::string path = folder + "/" + core::ToUtf8(LinkName) + ".desktop";
+    if (unlink(path.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) {
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace platform

@@ -1,0 +1,80 @@
+// The notification area (task tray) under its classic calls: Shell_NotifyIconA adds, changes
+// and removes an icon described by a NOTIFYICONDATA record, and the icon's mouse messages go
+// to the record's window as its callback message. On Linux a QSystemTrayIcon carries each icon
+// (StatusNotifierItem or XEmbed, whichever the desktop offers); a tray that appears later in
+// the session is noticed by events and the waiting icons are shown then.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class QIcon;
+
+namespace platform {
+
+// 88 bytes, as the shell takes it: six 32-bit fields and the tip as 64 bytes of code page 932.
+struct NOTIFYICONDATA {
+    uint32_t cbSize = 0;
+    uint32_t hWnd = 0;
+    uint32_t uID = 0;
+    uint32_t uFlags = 0;
+    uint32_t uCallbackMessage = 0;
+    uint32_t hIcon = 0;
+    char szTip[64] = {};
+};
+static_assert(sizeof(NOTIFYICONDATA) == 88);
+
+inline constexpr uint32_t NIM_ADD = 0;
+inline constexpr uint32_t NIM_MODIFY = 1;
+inline constexpr uint32_t NIM_DELETE = 2;
+inline constexpr uint32_t NIF_MESSAGE = 1;
+inline constexpr uint32_t NIF_ICON = 2;
+inline constexpr uint32_t NIF_TIP = 4;
+
+inline constexpr uint32_t WM_MOUSEMOVE = 512;
+inline constexpr uint32_t WM_LBUTTONDOWN = 513;
+inline constexpr uint32_t WM_RBUTTONDOWN = 516;
+
+// The shell's side of the notification area. Tests install a double that records the calls.
+class TrayService {
+public:
+    TrayService() = default;
+    TrayService(const TrayService&) = delete;
+    TrayService& operator=(const TrayService&) = delete;
+    virtual ~TrayService() = default;
+    // NIM_ADD, NIM_MODIFY or NIM_DELETE on the icon (hWnd, uID) of the record; true on success.
+    virtual bool Notify(uint32_t message, const NOTIFYICONDATA& data) = 0;
+    // True when a notification area is there to show icons now.
+    virtual bool Available() = 0;
+};
+
+// The service the calls go to: the desktop's, unless a test installed another (not owned;
+// nullptr restores the desktop's).
+TrayService& CurrentTrayService();
+void SetTrayService(TrayService* service);
+
+// Where an icon's mouse messages go: the record's window, its callback message and the mouse
+// message (WM_LBUTTONDOWN, WM_RBUTTONDOWN). The window layer installs it.
+using TrayMessageSink =
+    std::function<void(uint32_t hWnd, uint32_t callbackMessage, uint32_t mouseMessage)>;
+void SetTrayMessageSink(TrayMessageSink sink);
+// Sends a mouse message to the sink as the shell does (the desktop service and tests call it).
+void PostTrayMessage(const NOTIFYICONDATA& data, uint32_t mouseMessage);
+
+// Called once a tray that was missing has appeared and the waiting icons are shown.
+void SetTrayAppearedListener(std::function<void()> listener);
+void NotifyTrayAppeared();
+
+// The window layer tells what an icon handle (hIcon) shows and which window a native handle
+// names; without them icons are blank and SetForegroundWindow finds no window.
+void SetIconResolver(std::function<QIcon(uint32_t hIcon)> resolver);
+QIcon IconOfHandle(uint32_t hIcon);
+void SetForegroundHandler(std::function<bool(uint32_t hWnd)> handler);
+
+// The classic calls. Shell_NotifyIconA returns non-zero on success.
+int32_t Shell_NotifyIconA(uint32_t dwMessage, const NOTIFYICONDATA& lpData);
+// Brings the window with this native handle to the front and asks for the focus; 0 when
+// there is no such window.
+int32_t SetForegroundWindow(uint32_t hWnd);
+
+} // namespace platform

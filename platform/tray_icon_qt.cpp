@@ -1,0 +1,325 @@
+// The desktop's tray service on QSystemTrayIcon. The icon carries no menu of its own: a
+// left-button activation and a context activation become WM_LBUTTONDOWN and WM_RBUTTONDOWN
+// for the record's window, which decides what to do.
+//
+// Qt picks an icon's backend (StatusNotifierItem or XEmbed) once, when the first icon is
+// made, and remembers the answer. So no QSystemTrayIcon is made, and Qt is not asked, until a
+// tray is really there; until then the icons wait here and TrayWatch tells us when one comes.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QSystemTrayIcon>
+#include <xcb/xcb.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "core/cp932.h"
+#include "platform/tray_icon.h"
+#include "platform/tray_watch_qt.h"
+
+namespace platform {
+namespace {
+
+constexpr char kWatcherService[] = "org.kde.StatusNotifierWatcher";
+constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
+
+xcb_connection_t* XConnection() {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                                   : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+uint32_t InternAtom(xcb_connection_t* c, const QByteArray& name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
+    const uint32_t atom = r != nullptr ? r->atom : 0;
+    free(r);
+    return atom;
+}
+
+int ScreenNumber() {
+    const QByteArray display = qgetenv("DISPLAY");
+    const int dot = display.lastIndexOf('.');
+    const int colon = display.lastIndexOf(':');
+    return (dot > colon && colon >= 0) ? display.mid(dot + 1).toInt() : 0;
+}
+
+} // namespace
+
+TrayWatch::TrayWatch(std::function<void()> changed) : changed_(std::move(changed)) {
+    SetUpBus();
+    SetUpDisplay();
+}
+
+TrayWatch::~TrayWatch() {
+    if (qApp != nullptr && root_ != 0) {
+        qApp->removeNativeEventFilter(this);
+    }
+}
+
+void TrayWatch::SetUpBus() {
+    // Without a session bus address there is no bus to look at, and asking for one would
+    // start a bus daemon of its own.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        (runtime.isEmpty() || !QFileInfo::exists(QString::fromLocal8Bit(runtime) + "/bus"))) {
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return;
+    }
+    busUsable_ = true;
+    serviceWatcher_ = new QDBusServiceWatcher(QString::fromLatin1(kWatcherService), bus,
+                                              QDBusServiceWatcher::WatchForOwnerChange, this);
+    QObject::connect(serviceWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                     [this] { Changed(); });
+    bus.connect(QString::fromLatin1(kWatcherService), QString::fromLatin1(kWatcherPath),
+                QString::fromLatin1(kWatcherService),
+                QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(OnHostRegistered()));
+}
+
+void TrayWatch::SetUpDisplay() {
+    xcb_connection_t* c = XConnection();
+    if (c == nullptr) {
+        return;
+    }
+    const int screen = ScreenNumber();
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screen && it.rem > 0; ++i) {
+        xcb_screen_next(&it);
+    }
+    if (it.rem == 0) {
+        return;
+    }
+    root_ = it.data->root;
+    managerAtom_ = InternAtom(c, "MANAGER");
+    selectionAtom_ = InternAtom(c, "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen));
+    // A tray manager announces itself with a MANAGER client message to the root window, sent
+    // to the clients that listen for structure changes there. Add that to our mask on root.
+    uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    if (xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root_), nullptr)) {
+        mask |= a->your_event_mask;
+        free(a);
+    }
+    xcb_change_window_attributes(c, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    qApp->installNativeEventFilter(this);
+}
+
+bool TrayWatch::StatusNotifierHostPresent() {
+    if (!busUsable_) {
+        return false;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.interface()->isServiceRegistered(QString::fromLatin1(kWatcherService))) {
+        return false;
+    }
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QString::fromLatin1(kWatcherService), QString::fromLatin1(kWatcherPath),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QString::fromLatin1(kWatcherService) << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, 2000);
+    return reply.isValid() && reply.value().variant().toBool();
+}
+
+bool TrayWatch::XEmbedTrayPresent() {
+    xcb_connection_t* c = XConnection();
+    if (c == nullptr || selectionAtom_ == 0) {
+        return false;
+    }
+    xcb_get_selection_owner_reply_t* r =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selectionAtom_), nullptr);
+    const bool present = r != nullptr && r->owner != XCB_NONE;
+    free(r);
+    return present;
+}
+
+bool TrayWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t" || message == nullptr) {
+        return false;
+    }
+    const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+    if ((ev->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+        const auto* cm = static_cast<const xcb_client_message_event_t*>(message);
+        if (cm->type == managerAtom_ && cm->format == 32 && cm->data.data32[1] == selectionAtom_) {
+            Changed();
+        }
+    }
+    return false;
+}
+
+void TrayWatch::OnHostRegistered() {
+    Changed();
+}
+
+void TrayWatch::Changed() {
+    // Coalesce a burst of signals into one look, after the event that brought them.
+    if (pending_) {
+        return;
+    }
+    pending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            pending_ = false;
+            changed_();
+        },
+        Qt::QueuedConnection);
+}
+
+namespace {
+
+using Key = std::pair<uint32_t, uint32_t>;
+
+QString TipOf(const NOTIFYICONDATA& d) {
+    const size_t n = strnlen(d.szTip, sizeof d.szTip);
+    const core::Text t = core::cp932::Decode(std::string_view(d.szTip, n));
+    return QString::fromUtf16(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+class DesktopTray final : public TrayService {
+public:
+    bool Notify(uint32_t message, const NOTIFYICONDATA& data) override {
+        const Key key{data.hWnd, data.uID};
+        switch (message) {
+        case NIM_ADD: {
+            if (records_.count(key) != 0) {
+                return false;
+            }
+            records_[key] = data;
+            Watch();
+            if (!Present()) {
+                return false; // kept; shown when a tray appears
+            }
+            Show(key);
+            return true;
+        }
+        case NIM_MODIFY: {
+            auto it = records_.find(key);
+            if (it == records_.end()) {
+                return false;
+            }
+            Merge(it->second, data);
+            if (auto icon = icons_.find(key); icon != icons_.end()) {
+                Apply(*icon->second, it->second);
+            }
+            return icons_.count(key) != 0;
+        }
+        case NIM_DELETE: {
+            const bool known = records_.erase(key) != 0;
+            if (auto icon = icons_.find(key); icon != icons_.end()) {
+                icon->second->hide();
+                icons_.erase(icon);
+            }
+            return known;
+        }
+        default:
+            return false;
+        }
+    }
+
+    bool Available() override {
+        if (qGuiApp == nullptr) {
+            return false;
+        }
+        Watch();
+        return Present();
+    }
+
+private:
+    void Watch() {
+        if (!watch_ && qGuiApp != nullptr) {
+            watch_ = std::make_unique<TrayWatch>([this] { TrayMayHaveChanged(); });
+        }
+    }
+
+    bool Present() {
+        if (!qtAsked_) {
+            // Qt has not fixed its backend yet: look for ourselves.
+            if (!watch_ || !(watch_->StatusNotifierHostPresent() || watch_->XEmbedTrayPresent())) {
+                return false;
+            }
+            qtAsked_ = true;
+        }
+        return QSystemTrayIcon::isSystemTrayAvailable();
+    }
+
+    void TrayMayHaveChanged() {
+        bool shownAny = false;
+        for (auto& [key, record] : records_) {
+            if (icons_.count(key) == 0 && Present()) {
+                Show(key);
+                shownAny = true;
+            }
+        }
+        if (shownAny) {
+            NotifyTrayAppeared();
+        }
+    }
+
+    static void Merge(NOTIFYICONDATA& to, const NOTIFYICONDATA& from) {
+        if ((from.uFlags & NIF_MESSAGE) != 0) {
+            to.uCallbackMessage = from.uCallbackMessage;
+        }
+        if ((from.uFlags & NIF_ICON) != 0) {
+            to.hIcon = from.hIcon;
+        }
+        if ((from.uFlags & NIF_TIP) != 0) {
+            std::memcpy(to.szTip, from.szTip, sizeof to.szTip);
+        }
+        to.uFlags |= from.uFlags;
+    }
+
+    static void Apply(QSystemTrayIcon& icon, const NOTIFYICONDATA& d) {
+        if ((d.uFlags & NIF_ICON) != 0) {
+            icon.setIcon(IconOfHandle(d.hIcon));
+        }
+        if ((d.uFlags & NIF_TIP) != 0) {
+            icon.setToolTip(TipOf(d));
+        }
+    }
+
+    void Show(const Key& key) {
+        auto icon = std::make_unique<QSystemTrayIcon>();
+        Apply(*icon, records_[key]);
+        QObject::connect(icon.get(), &QSystemTrayIcon::activated,
+                         [this, key](QSystemTrayIcon::ActivationReason reason) {
+                             const auto it = records_.find(key);
+                             if (it == records_.end()) {
+                                 return;
+                             }
+                             if (reason == QSystemTrayIcon::Trigger) {
+                                 PostTrayMessage(it->second, WM_LBUTTONDOWN);
+                             } else if (reason == QSystemTrayIcon::Context) {
+                                 PostTrayMessage(it->second, WM_RBUTTONDOWN);
+                             }
+                         });
+        icon->show();
+        icons_[key] = std::move(icon);
+    }
+
+    std::map<Key, NOTIFYICONDATA> records_;
+    std::map<Key, std::unique_ptr<QSystemTrayIcon>> icons_;
+    std::unique_ptr<TrayWatch> watch_;
+    bool qtAsked_ = false;
+};
+
+} // namespace
+
+TrayService& DesktopTrayService() {
+    // Never destroyed: the process ends without tearing the application down first.
+    static DesktopTray* tray = new DesktopTray;
+    return *tray;
+}
+
+} // namespace platform
