@@ -73,6 +73,10 @@ uint16_t CodeOf(char16_t unit) {
     return Table().code[unit];
 }
 
+const uint16_t* Codes() {
+    return Table().code.data();
+}
+
 bool Holds(char16_t unit) {
     return Table().held[unit];
 }
@@ -115,13 +119,14 @@ Text Decode(std::string_view bytes) {
         char* outp = buffer;
         size_t outLeft = sizeof buffer;
         const size_t r = iconv(conv.cd, &inp, &inLeft, &outp, &outLeft);
+        const int err = errno;
         const size_t produced = sizeof buffer - outLeft;
         for (size_t i = 0; i + 1 < produced; i += 2) {
             out.push_back(static_cast<char16_t>(static_cast<unsigned char>(buffer[i]) |
                                                 (static_cast<unsigned char>(buffer[i + 1]) << 8)));
         }
         if (r == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) {
+            if (err == E2BIG) {
                 continue;
             }
             // EILSEQ: a byte that starts no character; EINVAL: a lead byte cut off at the end.

@@ -30,6 +30,10 @@ inline int ByteWidth(char16_t unit) {
     return CodeOf(unit) > 0xFF ? 2 : 1;
 }
 
+// The whole table behind CodeOf, one entry per UTF-16 unit, for loops over long texts that
+// look up every unit.
+const uint16_t* Codes();
+
 // True when the unit has a code of its own in code page 932 ("?" itself included).
 bool Holds(char16_t unit);
 

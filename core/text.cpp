@@ -9,18 +9,30 @@ Text FromUtf8(std::string_view utf8) {
     const size_t n = utf8.size();
     while (i < n) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        // A sequence whose continuation bytes are missing or wrong is one U+FFFD per byte.
+        auto follows = [&](size_t count) {
+            if (i + count >= n) {
+                return false;
+            }
+            for (size_t k = 1; k <= count; ++k) {
+                if ((static_cast<unsigned char>(utf8[i + k]) & 0xC0u) != 0x80u) {
+                    return false;
+                }
+            }
+            return true;
+        };
         char32_t cp = 0xFFFD;
         size_t len = 1;
         if (c < 0x80) {
             cp = c;
-        } else if ((c >> 5) == 0x6 && i + 1 < n) {
+        } else if ((c >> 5) == 0x6 && follows(1)) {
             cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
             len = 2;
-        } else if ((c >> 4) == 0xE && i + 2 < n) {
+        } else if ((c >> 4) == 0xE && follows(2)) {
             cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6) |
                  (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
             len = 3;
-        } else if ((c >> 3) == 0x1E && i + 3 < n) {
+        } else if ((c >> 3) == 0x1E && follows(3)) {
             cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 12) |
                  ((static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu) << 6) |
                  (static_cast<unsigned char>(utf8[i + 3]) & 0x3Fu);

@@ -22,10 +22,17 @@ bool HasWildcard(core::TextView path) {
     return path.find_first_of(u"*?") != core::TextView::npos;
 }
 
+bool HasNul(core::TextView path) {
+    return path.find(u'\0') != core::TextView::npos;
+}
+
+// The matcher proper: "*" any run of characters, "?" any one, letters without regard to case.
+bool MatchesPattern(core::TextView pattern, core::TextView name);
+
 // The native path of a file to open; a path on a missing drive raises path not found.
 std::string NativeOrThrow(core::TextView path) {
     std::string native;
-    if (path.empty() || HasWildcard(path)) {
+    if (path.empty() || HasWildcard(path) || HasNul(path)) {
         throw RuntimeError(core::kBadFileName, core::Text(path));
     }
     if (!ToNative(path, native)) {
@@ -288,6 +295,19 @@ bool IsFolder(core::TextView path) {
 }
 
 bool WildcardMatch(core::TextView pattern, core::TextView name) {
+    if (MatchesPattern(pattern, name)) {
+        return true;
+    }
+    // As the Windows file search does, a pattern ending in ".*" also takes a name without an
+    // extension: "*.*" matches every name, "0105.*" matches 0105.
+    return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == u".*" &&
+           name.find(u'.') == core::TextView::npos &&
+           MatchesPattern(pattern.substr(0, pattern.size() - 2), name);
+}
+
+namespace {
+
+bool MatchesPattern(core::TextView pattern, core::TextView name) {
     // Iterative matcher with one backtrack point: linear for a single "*", never exponential.
     size_t p = 0, n = 0, starP = core::TextView::npos, starN = 0;
     while (n < name.size()) {
@@ -310,6 +330,8 @@ bool WildcardMatch(core::TextView pattern, core::TextView name) {
     }
     return p == pattern.size();
 }
+
+} // namespace
 
 std::vector<core::Text> ListPlainFiles(core::TextView folder, core::TextView pattern) {
     std::vector<core::Text> names;

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -71,6 +73,39 @@ std::string Slashes(core::TextView windows) {
     return s;
 }
 
+// Resolves "." and ".." components of a path inside a drive the way Windows does, lexically,
+// so that ".." at a drive's root stays there instead of climbing out of the mapped folder.
+std::string ResolveDots(const std::string& rest) {
+    if (rest.find("/.") == std::string::npos && rest.rfind(".", 0) != 0) {
+        return rest;
+    }
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i <= rest.size()) {
+        const size_t j = std::min(rest.find('/', i), rest.size());
+        const std::string part = rest.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (part != "." && !part.empty()) {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts) {
+        out += '/';
+        out += part;
+    }
+    const std::string last = rest.substr(rest.rfind('/') + 1);
+    const bool trailing = last.empty() || last == "." || last == "..";
+    if (out.empty() || trailing) {
+        out += '/';
+    }
+    return out;
+}
+
 } // namespace
 
 void MapDrive(char16_t letter, const std::string& nativeFolder) {
@@ -86,7 +121,8 @@ std::string DriveFolder(char16_t letter) {
 }
 
 bool ToNative(core::TextView path, std::string& native) {
-    if (path.empty()) {
+    // A NUL would end the native name early and name another file.
+    if (path.empty() || path.find(u'\0') != core::TextView::npos) {
         return false;
     }
     if (path.size() >= 2 && path[1] == u':') {
@@ -95,11 +131,15 @@ bool ToNative(core::TextView path, std::string& native) {
             return false;
         }
         // "C:name" is taken from the drive's root, as no per-drive current folder is kept.
-        native = JoinNative(folder, Slashes(path.substr(2)));
+        std::string rest = Slashes(path.substr(2));
+        if (rest.empty() || rest.front() != '/') {
+            rest.insert(rest.begin(), '/');
+        }
+        native = JoinNative(folder, ResolveDots(rest));
         return true;
     }
     if (path.front() == u'\\' || path.front() == u'/') {
-        native = JoinNative(DriveFolder(u'Z'), Slashes(path));
+        native = JoinNative(DriveFolder(u'Z'), ResolveDots(Slashes(path)));
         return true;
     }
     native = Slashes(path);

@@ -44,6 +44,31 @@ TEST(Paths, WindowsFormMapsToNative) {
     EXPECT_EQ(platform::FromNative("/usr/lib"), u"Z:\\usr\\lib");
 }
 
+TEST(Paths, DotsStayInsideTheDrive) {
+    TempDrive c(u'C');
+    struct Row {
+        Text path;
+        std::string native; // below the drive's folder
+    };
+    const Row rows[] = {
+        {u"C:\\..\\x", "/x"},        {u"C:\\A\\..\\..\\..\\B", "/B"},
+        {u"C:\\A\\.\\B\\", "/A/B/"}, {u"C:\\A\\..", "/"},
+        {u"C:..\\x", "/x"},          {u"C:\\.hidden\\a.", "/.hidden/a."},
+        {u"C:\\A\\B\\.", "/A/B/"},
+    };
+    for (const Row& r : rows) {
+        std::string native;
+        ASSERT_TRUE(platform::ToNative(r.path, native)) << core::ToUtf8(r.path);
+        EXPECT_EQ(native, c.Native() + r.native) << core::ToUtf8(r.path);
+    }
+    std::string native;
+    ASSERT_TRUE(platform::ToNative(u"\\..\\etc", native));
+    EXPECT_EQ(native, "/etc");
+    // A NUL would cut the native name short.
+    EXPECT_FALSE(platform::ToNative(Text(u"C:\\a\0b", 6), native));
+    EXPECT_EQ(ErrorOf([] { platform::ReadAllLines(Text(u"C:\\a\0b", 6)); }), 52);
+}
+
 TEST(Paths, ProgramFolderAndName) {
     EXPECT_EQ(platform::ProgramFileName(), u"platform_files_test");
     EXPECT_EQ(platform::ProgramFolder().substr(0, 3), u"Z:\\");
@@ -172,7 +197,10 @@ TEST(Files, WildcardsIgnoreCase) {
     const Row rows[] = {{u"*.edt", u"0105.EDT", true},   {u"0?05.edt", u"0105.edt", true},
                         {u"*.edt", u"0105.edtx", false}, {u"*", u"", true},
                         {u"a*b*c", u"aXbYc", true},      {u"a*b*c", u"aXbY", false},
-                        {u"ａ.txt", u"Ａ.TXT", true},    {u"?", u"ab", false}};
+                        {u"ａ.txt", u"Ａ.TXT", true},    {u"?", u"ab", false},
+                        {u"*.*", u"noext", true},        {u"*.*", u"a.b.c", true},
+                        {u"0105.*", u"0105", true},      {u"0105.*", u"01050", false},
+                        {u"*.edt", u"edt", false}};
     for (const Row& r : rows) {
         EXPECT_EQ(platform::WildcardMatch(r.pattern, r.name), r.match)
             << core::ToUtf8(r.pattern) << " " << core::ToUtf8(r.name);
