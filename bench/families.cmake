@@ -1,1 +1,2 @@
-# target_sources(library_bench PRIVATE ...) for further families
+# The library families' benchmarks.
+target_sources(library_bench PRIVATE text_families_bench.cpp)
