@@ -44,19 +44,19 @@ bool DayFileExists(const Text& key) {
 }
 
 DaySlots ReadDaySlots(const Text& key) {
-    DaySlots slots;
-    slots.fill(kPlaceholder);
+    DaySlots daySlots;
+    daySlots.fill(kPlaceholder);
     const Text path = DayFilePath(key);
     if (!K().ExistFile(path)) {
-        return slots;
+        return daySlots;
     }
     int k = 0;
     // Lines after the fifth do not matter, so reading stops there.
     platform::ReadLines(path, [&](const Text& line) {
-        slots[static_cast<size_t>(k)] = line;
+        daySlots[static_cast<size_t>(k)] = line;
         return ++k < kSlots;
     });
-    return slots;
+    return daySlots;
 }
 
 bool IsRealEvent(const Text& slotText) {
@@ -72,14 +72,14 @@ bool IsRealEvent(const Text& slotText) {
     return !trimmed.empty() && trimmed != kPlaceholder;
 }
 
-void SaveDay(const Text& key, const DaySlots& slots) {
+void SaveDay(const Text& key, const DaySlots& daySlots) {
     const Text path = DayFilePath(key);
     bool anyReal = false;
-    for (const Text& s : slots) {
+    for (const Text& s : daySlots) {
         anyReal = anyReal || IsRealEvent(s);
     }
     if (anyReal) {
-        platform::WriteTextFile(path, std::vector<Text>(slots.begin(), slots.end()));
+        platform::WriteTextFile(path, std::vector<Text>(daySlots.begin(), daySlots.end()));
     } else if (K().ExistFile(path)) {
         platform::DeleteFile(path);
     }
