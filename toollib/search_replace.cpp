@@ -12,22 +12,33 @@
 namespace toollib {
 namespace {
 
-// z[i] = length of the longest common prefix of s and s[i..] (z[0] = |s|).
-std::vector<int32_t> ZFunction(const std::vector<char16_t>& s) {
-    const int32_t n = static_cast<int32_t>(s.size());
-    std::vector<int32_t> z(s.size(), 0);
-    if (n == 0) {
-        return z;
+// For every start i of `text`, the number of characters from there that agree with the start
+// of `pattern`, at most the pattern's length: the Z algorithm run over the text with the
+// pattern's own Z values. `at(i)` reads the text, so a reversed view needs no copy.
+template <class At>
+std::vector<int32_t> Agreement(const std::vector<char16_t>& pattern, int32_t length, At at) {
+    const int32_t m = static_cast<int32_t>(pattern.size());
+    std::vector<int32_t> zp(pattern.size(), 0);
+    for (int32_t i = 1, l = 0, r = 0; i < m; ++i) {
+        int32_t k = i < r ? std::min(r - i, zp[static_cast<size_t>(i - l)]) : 0;
+        while (i + k < m &&
+               pattern[static_cast<size_t>(k)] == pattern[static_cast<size_t>(i + k)]) {
+            ++k;
+        }
+        zp[static_cast<size_t>(i)] = k;
+        if (i + k > r) {
+            l = i;
+            r = i + k;
+        }
     }
-    z[0] = n;
-    int32_t l = 0;
-    int32_t r = 0;
-    for (int32_t i = 1; i < n; ++i) {
+    std::vector<int32_t> z(static_cast<size_t>(length), 0);
+    for (int32_t i = 0, l = 0, r = 0; i < length; ++i) {
+        // [l, r) is the rightmost stretch of the text known to agree with the pattern's start.
         int32_t k = 0;
         if (i < r) {
-            k = std::min(r - i, z[static_cast<size_t>(i - l)]);
+            k = std::min(r - i, i - l < m ? zp[static_cast<size_t>(i - l)] : 0);
         }
-        while (i + k < n && s[static_cast<size_t>(k)] == s[static_cast<size_t>(i + k)]) {
+        while (k < m && i + k < length && pattern[static_cast<size_t>(k)] == at(i + k)) {
             ++k;
         }
         z[static_cast<size_t>(i)] = k;
@@ -39,32 +50,6 @@ std::vector<int32_t> ZFunction(const std::vector<char16_t>& s) {
     return z;
 }
 
-// For each start of `text`, how many characters from there agree with the start of
-// `pattern` (at most the pattern's length).
-std::vector<int32_t> PrefixAgreement(core::TextView pattern, core::TextView text) {
-    std::vector<char16_t> s(pattern.begin(), pattern.end());
-    s.insert(s.end(), text.begin(), text.end());
-    const std::vector<int32_t> z = ZFunction(s);
-    std::vector<int32_t> out(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        out[i] = std::min(z[pattern.size() + i], static_cast<int32_t>(pattern.size()));
-    }
-    return out;
-}
-
-// For each end of `text` (index of its last character), how many characters up to there
-// agree with the end of `pattern`.
-std::vector<int32_t> SuffixAgreement(core::TextView pattern, core::TextView text) {
-    const Text rp(pattern.rbegin(), pattern.rend());
-    const Text rt(text.rbegin(), text.rend());
-    const std::vector<int32_t> reversed = PrefixAgreement(rp, rt);
-    std::vector<int32_t> out(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        out[i] = reversed[text.size() - 1 - i];
-    }
-    return out;
-}
-
 } // namespace
 
 Text SearchReplaceRoutines::RePlase(const Text& TargetStr, const Text& OldStr, const Text& NewStr,
@@ -72,12 +57,6 @@ Text SearchReplaceRoutines::RePlase(const Text& TargetStr, const Text& OldStr, c
     core::CheckTextLength(TargetStr);
     core::CheckTextLength(OldStr);
     core::CheckTextLength(NewStr);
-    // The scan overwrites the work text in place and later windows read what was written. A
-    // hit at h writes the first K = min(n, |NewStr| + 2) characters of NewStr + NUL NUL over
-    // positions h.., so every character is the one the last hit covering it wrote, or the
-    // target's own. The window at s is therefore the tail of the replacement text from the
-    // last hit (when that hit reaches s) followed by the target's own characters; both parts
-    // are compared through precomputed agreements, which keeps the scan linear.
     const bool reversed = AnyTargetFlag == -1;
     const int32_t n = static_cast<int32_t>(OldStr.size());
     const int32_t L = static_cast<int32_t>(TargetStr.size());
@@ -85,47 +64,61 @@ Text SearchReplaceRoutines::RePlase(const Text& TargetStr, const Text& OldStr, c
     replacement.append(2, u'\0');
     const int32_t K = std::min(n, static_cast<int32_t>(replacement.size()));
 
-    std::vector<int32_t> hits; // positions (0-based) of the hits, in order
-    if (n > 0 && L > 0) {
-        // For 0 < d < K: the replacement's characters from d on agree with OldStr's start.
-        const std::vector<int32_t> tailAgrees =
-            PrefixAgreement(OldStr, core::TextView(replacement).substr(0, static_cast<size_t>(K)));
-        const std::vector<int32_t> endAgrees = SuffixAgreement(OldStr, TargetStr);
+    Text out(TargetStr.size(), u'\0');
+    size_t used = 0;
+    auto emit = [&](char16_t c) {
+        out[used] = c;
+        used += c != u'\0';
+    };
+    if (n == 0) {
+        // Empty windows always equal OldStr; nothing is ever overwritten.
+        for (char16_t c : TargetStr) {
+            emit(c);
+        }
+    } else if (n == 1) {
+        // One-character windows: a hit writes its own position only, so no window sees an
+        // earlier hit's writing.
+        const char16_t old = OldStr.front();
+        const char16_t put = replacement.front();
+        for (char16_t c : TargetStr) {
+            emit((c == old) != reversed ? put : c);
+        }
+    } else {
+        // The scan overwrites the work text in place and later windows read what was
+        // written. A hit at h writes the first K characters of NewStr + NUL NUL over h..h+K-1,
+        // so each character is the one the last hit covering it wrote, or the target's own.
+        // The window at s is therefore the rest of the last hit's writing (when that hit
+        // reaches s) followed by the target's own characters. Both parts are compared
+        // through agreements worked out beforehand, which keeps the scan linear.
+        const std::vector<char16_t> old(OldStr.begin(), OldStr.end());
+        // rest[d]: how far replacement[d..] agrees with OldStr's start.
+        const std::vector<int32_t> rest =
+            Agreement(old, K, [&](int32_t i) { return replacement[static_cast<size_t>(i)]; });
+        // tail[L-1-e]: how far the target ending at e agrees with OldStr's end.
+        const std::vector<char16_t> oldReversed(OldStr.rbegin(), OldStr.rend());
+        const std::vector<int32_t> tail = Agreement(
+            oldReversed, L, [&](int32_t i) { return TargetStr[static_cast<size_t>(L - 1 - i)]; });
         int32_t last = -1; // the last hit, or -1
         for (int32_t s = 0; s < L; ++s) {
             bool equal = false;
             if (s + n <= L) {
-                // Characters of the window still holding the last hit's writing.
-                int32_t covered = 0;
+                int32_t covered = 0; // characters of the window still holding the last writing
                 bool headEqual = true;
                 if (last >= 0 && last + K > s) {
                     const int32_t d = s - last;
                     covered = K - d;
-                    headEqual = tailAgrees[static_cast<size_t>(d)] >= covered;
+                    headEqual = rest[static_cast<size_t>(d)] >= covered;
                 }
-                equal = headEqual && endAgrees[static_cast<size_t>(s + n - 1)] >= n - covered;
+                equal = headEqual && tail[static_cast<size_t>(L - s - n)] >= n - covered;
             }
             if (equal != reversed) {
-                hits.push_back(s);
                 last = s;
             }
+            emit(last >= 0 && s < last + K ? replacement[static_cast<size_t>(s - last)]
+                                           : TargetStr[static_cast<size_t>(s)]);
         }
     }
-
-    Text out;
-    out.reserve(TargetStr.size());
-    size_t next = 0; // the next hit not yet in effect
-    int32_t last = -1;
-    for (int32_t j = 0; j < L; ++j) {
-        while (next < hits.size() && hits[next] <= j) {
-            last = hits[next++];
-        }
-        const char16_t c = last >= 0 && j < last + K ? replacement[static_cast<size_t>(j - last)]
-                                                     : TargetStr[static_cast<size_t>(j)];
-        if (c != u'\0') {
-            out.push_back(c);
-        }
-    }
+    out.resize(used);
     return out;
 }
 
