@@ -29,6 +29,42 @@ TEST(Cp932, EveryHeldCharacterSurvivesEncodeThenDecode) {
     EXPECT_GT(held, 7000u);
 }
 
+TEST(Cp932, EveryDoubleByteSequenceReadsBackAsTheSameCharacter) {
+    // A day file written elsewhere is read and written again: every character a byte pair
+    // names must come back as bytes that name the same character (NEC and IBM duplicates may
+    // change their bytes, never their character).
+    size_t characters = 0;
+    size_t sameBytes = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
+            const Text text = core::cp932::Decode(bytes);
+            ASSERT_FALSE(text.empty()) << lead << " " << trail;
+            if (text.size() != 1 || text[0] == core::cp932::kInvalidByteMark) {
+                continue;
+            }
+            ++characters;
+            const std::string again = core::cp932::Encode(text);
+            ASSERT_EQ(again.size(), 2u) << lead << " " << trail;
+            ASSERT_EQ(core::cp932::Decode(again), text) << lead << " " << trail;
+            sameBytes += again == bytes;
+        }
+    }
+    EXPECT_GT(characters, 7000u);
+    EXPECT_GT(sameBytes, characters - 800);
+    for (int b = 0; b < 0x100; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        const Text text = core::cp932::Decode(byte);
+        ASSERT_EQ(text.size(), 1u) << b;
+        const bool single = b < 0x80 || (b >= 0xA1 && b <= 0xDF);
+        if (single) {
+            EXPECT_EQ(core::cp932::Encode(text), byte) << b;
+        } else {
+            EXPECT_EQ(text[0], core::cp932::kInvalidByteMark) << b;
+        }
+    }
+}
+
 TEST(Cp932, WidthsAndCodes) {
     struct Row {
         const char* name;
