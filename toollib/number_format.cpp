@@ -33,14 +33,13 @@ bool AllAre(const Text& s, char16_t c) {
     return std::all_of(s.begin(), s.end(), [c](char16_t x) { return x == c; });
 }
 
-// Blanks with a single "0" at the end, as long as s; an empty s asks for -1 blanks.
-Text BlanksThenZero(size_t length) {
-    if (length == 0) {
+// Turns s into blanks with a single "0" at the end, in place; an empty s asks for -1 blanks.
+void BlanksThenZero(Text& s) {
+    if (s.empty()) {
         throw core::RuntimeError(core::kInvalidCall);
     }
-    Text out(length - 1, kBlank);
-    out.push_back(u'0');
-    return out;
+    std::fill(s.begin(), s.end(), kBlank);
+    s.back() = u'0';
 }
 
 // Thousands commas counted from the right over every character, then a leading comma (or
@@ -85,10 +84,11 @@ Text NumberFormatRoutines::ChangeNum(const int32_t& ConvMode, int16_t Length, co
     }
     const auto width = static_cast<size_t>(Length);
     if (core::LenientNumber(s) == 0) {
-        if (ConvMode == 4) {
-            return Text(width, kBlank);
+        Text zero(width, kBlank);
+        if (ConvMode != 4) {
+            BlanksThenZero(zero);
         }
-        return BlanksThenZero(width);
+        return zero;
     }
     Text g = Group(s);
     if (!g.empty() && g[0] == u'-') {
@@ -108,15 +108,25 @@ Text NumberFormatRoutines::ChangeNum(const int32_t& ConvMode, int16_t Length, co
 
 Text NumberFormatRoutines::Lconv(const int32_t& ConvMode, const Text& TargetStr) {
     core::CheckTextLength(TargetStr);
-    Text s = TargetStr;
     if (ConvMode == 3) {
-        s.erase(0, LeadingBlanks(s));
+        // Blanks, then zeros (which turn to blanks), then the blanks that follow them: all go.
+        size_t i = 0;
+        while (i < TargetStr.size() && TargetStr[i] == kBlank) {
+            ++i;
+        }
+        while (i < TargetStr.size() && TargetStr[i] == u'0') {
+            ++i;
+        }
+        while (i < TargetStr.size() && TargetStr[i] == kBlank) {
+            ++i;
+        }
+        return TargetStr.substr(i);
     }
+    Text s = TargetStr;
     char16_t from;
     char16_t to;
     switch (ConvMode) {
     case 0:
-    case 3:
     case 5:
         from = u'0';
         to = kBlank;
@@ -135,16 +145,24 @@ Text NumberFormatRoutines::Lconv(const int32_t& ConvMode, const Text& TargetStr)
     }
     switch (ConvMode) {
     case 2:
-        return AllAre(s, u'0') ? Text(s.size(), kBlank) : s;
-    case 3:
-        return s.substr(LeadingBlanks(s));
+        if (AllAre(s, u'0')) {
+            std::fill(s.begin(), s.end(), kBlank);
+        }
+        break;
     case 4:
-        return AllAre(s, u'0') ? BlanksThenZero(s.size()) : s;
+        if (AllAre(s, u'0')) {
+            BlanksThenZero(s);
+        }
+        break;
     case 5:
-        return AllAre(s, kBlank) ? BlanksThenZero(s.size()) : s;
+        if (AllAre(s, kBlank)) {
+            BlanksThenZero(s);
+        }
+        break;
     default:
-        return s;
+        break;
     }
+    return s;
 }
 
 int16_t NumberFormatRoutines::IsMin(int16_t Para1, int16_t Para2) {

@@ -102,6 +102,8 @@ TEST(Lconv, Modes) {
         {"suppress_or_zero_blank_first", 5, u" 00", u" 00"},
         {"justify_blanks_then_zeros", 3, u"  0012", u"12"},
         {"justify_blanks_then_zeros_only", 3, u"  00", u""},
+        {"justify_blanks_after_zeros_go_too", 3, u"  00  7 ", u"7 "},
+        {"justify_zero_after_blank_stays", 3, u"0 0", u"0"},
         {"suppress_stops_at_first_other", 0, u"0102", u" 102"},
         {"other_mode_unchanged", 9, u" 007", u" 007"},
         {"negative_mode_unchanged", -1, u"00", u"00"},
