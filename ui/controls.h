@@ -20,6 +20,7 @@ class Control;
 template <class T> class ControlArray;
 namespace qt {
 class Peer;
+class FormPeer;
 } // namespace qt
 
 // Where a control sits: the form itself (pass `this`) or a frame or picture area on it.
@@ -179,6 +180,7 @@ protected:
 private:
     friend class Form;
     friend class qt::Peer;
+    friend class qt::FormPeer;
     ControlKind kind_;
     ui::Form* form_;
     Control* container_;

@@ -12,6 +12,7 @@ namespace ui {
 class Form;
 namespace qt {
 class MenuPeer;
+class FormPeer;
 } // namespace qt
 
 // Fields in this order: Caption, Visible, Enabled, Checked.
@@ -52,6 +53,7 @@ public:
 private:
     friend class Form;
     friend class qt::MenuPeer;
+    friend class qt::FormPeer;
     qt::MenuPeer& Realised();
     Form* form_;
     Menu* parent_;

@@ -1,11 +1,16 @@
-// The global services on Qt: screen metrics from the primary screen, the Tab stroke as a real
-// key event to the focused widget, and ending the process.
+// The global services on Qt: message boxes with Japanese buttons, the beep, screen metrics from
+// the primary screen, the Tab stroke as a real key event to the focused widget, and ending the
+// process.
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
 #include <cstdlib>
+#include <vector>
 
 #include "ui/services.h"
 
@@ -21,7 +26,99 @@ QSize ScreenSize() {
     const QScreen* s = QGuiApplication::primaryScreen();
     return s == nullptr ? QSize(1024, 768) : s->geometry().size();
 }
+
+// A modal QMessageBox over the active window; the answer is the classic button number.
+class QtMessageBoxes : public MessageBoxService {
+public:
+    int Show(const Text& prompt, int32_t buttons, const Text& title) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowModality(Qt::ApplicationModal);
+        QString caption = QString::fromStdU16String(title);
+        if (caption.isEmpty()) {
+            caption = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        }
+        box.setWindowTitle(caption);
+        box.setText(QString::fromStdU16String(prompt));
+        box.setTextFormat(Qt::PlainText);
+        switch (buttons & 0x70) {
+        case vbCritical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case vbQuestion:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case vbExclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case vbInformation:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        }
+        struct Choice {
+            const char16_t* caption;
+            QMessageBox::ButtonRole role;
+            int answer;
+        };
+        std::vector<Choice> choices;
+        const Choice ok{u"OK", QMessageBox::AcceptRole, vbOK};
+        const Choice cancel{u"ｷｬﾝｾﾙ", QMessageBox::RejectRole, vbCancel};
+        const Choice yes{u"はい(&Y)", QMessageBox::YesRole, vbYes};
+        const Choice no{u"いいえ(&N)", QMessageBox::NoRole, vbNo};
+        switch (buttons & 7) {
+        case vbOKCancel:
+            choices = {ok, cancel};
+            break;
+        case vbAbortRetryIgnore:
+            choices = {{u"中止(&A)", QMessageBox::RejectRole, vbAbort},
+                       {u"再試行(&R)", QMessageBox::AcceptRole, vbRetry},
+                       {u"無視(&I)", QMessageBox::AcceptRole, vbIgnore}};
+            break;
+        case vbYesNoCancel:
+            choices = {yes, no, cancel};
+            break;
+        case vbYesNo:
+            choices = {yes, no};
+            break;
+        case vbRetryCancel:
+            choices = {{u"再試行(&R)", QMessageBox::AcceptRole, vbRetry}, cancel};
+            break;
+        default:
+            choices = {ok};
+            break;
+        }
+        std::vector<QPushButton*> made;
+        for (const Choice& c : choices) {
+            made.push_back(box.addButton(QString::fromStdU16String(c.caption), c.role));
+        }
+        const size_t preferred = static_cast<size_t>((buttons >> 8) & 3);
+        box.setDefaultButton(made[preferred < made.size() ? preferred : 0]);
+        box.exec();
+        for (size_t i = 0; i < made.size(); ++i) {
+            if (box.clickedButton() == made[i]) {
+                return choices[i].answer;
+            }
+        }
+        // Closed without a button: the cancelling answer, or the only one.
+        return (buttons & 7) == vbYesNo ? vbNo : choices.back().answer;
+    }
+};
+
+class QtBeep : public BeepService {
+public:
+    void Beep() override { QApplication::beep(); }
+};
+
 } // namespace
+
+void InstallDefaultServices() {
+    static QtMessageBoxes boxes;
+    static QtBeep beep;
+    SetDefaultMessageBoxService(&boxes);
+    SetDefaultBeepService(&beep);
+}
 
 float Screen::TwipsPerPixelX() {
     return TwipsPerPixel(true);

@@ -1,0 +1,225 @@
+// Forms on real widgets: load on first touch, unload and reload from the design, modal showing,
+// twips geometry, the single instance, tray messages through the mouse-move dispatch, pop-up
+// menus.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "platform/tray_icon.h"
+#include "tests/support/gui_support.h"
+#include "ui/form.h"
+#include "ui/qt/native.h"
+#include "ui/services.h"
+
+namespace {
+
+std::vector<std::string> journal;
+
+class FrmProbe : public ui::Form {
+public:
+    FrmProbe()
+        : ui::Form(
+              {.Caption = u"Probe", .Left = 2490, .Top = 3810, .Width = 4215, .Height = 5295}) {
+        CmdSet.Click = Handler(&FrmProbe::CmdSet_Click);
+        CmdClose.Click = Handler(&FrmProbe::CmdClose_Click);
+        MnuTraySet.Click = Handler(&FrmProbe::MnuTraySet_Click);
+        MnuTrayEnd.Click = Handler(&FrmProbe::MnuTrayEnd_Click);
+    }
+    ui::Frame Frame1{
+        this, {.Caption = u"ｲﾍﾞﾝﾄ情報", .Left = 120, .Top = 840, .Width = 3975, .Height = 3255}};
+    ui::ControlArray<ui::Label> LblEvent{Frame1, 5, [](int16_t i) {
+                                             return ui::Design{.Caption = u"未登録",
+                                                               .Left = 120,
+                                                               .Top = 840.0f + 480 * i,
+                                                               .Width = 3735,
+                                                               .Height = 375};
+                                         }};
+    ui::TextBox TxtNote{this,
+                        {.Text = u"design", .Left = 120, .Top = 120, .Width = 2000, .Height = 300}};
+    ui::CommandButton CmdSet{this,
+                             {.Caption = u"ｲﾍﾞﾝﾄ登録",
+                              .Left = 120,
+                              .Top = 4680,
+                              .Width = 1215,
+                              .Height = 495,
+                              .ToolTipText = u"ｲﾍﾞﾝﾄ登録画面を表示"}};
+    ui::CommandButton CmdClose{
+        this, {.Caption = u"閉じる", .Left = 2760, .Top = 4680, .Width = 1335, .Height = 495}};
+    ui::Menu MnuFile{this, {.Caption = u"ﾌｧｲﾙ(&F)"}};
+    ui::Menu MnuEvent{MnuFile, {.Caption = u"ｲﾍﾞﾝﾄ登録(&I)"}};
+    ui::Menu MnuTray{this, {.Caption = u"ﾀｽｸﾄﾚｲ用ﾒﾆｭｰ", .Visible = false}};
+    ui::Menu MnuTraySet{MnuTray, {.Caption = u"Soravinthequeの操作(&S)"}};
+    ui::Menu MnuTrayLine{MnuTray, {.Caption = u"-"}};
+    ui::Menu MnuTrayEnd{MnuTray, {.Caption = u"Soravinthequeの終了(&X)"}};
+
+    int initialized = 0;
+    int loads = 0;
+    int16_t cancelNext = 0;
+    float lastX = -1;
+
+    void Form_Initialize() override { ++initialized; }
+    void Form_Load() override {
+        ++loads;
+        journal.push_back("Load");
+    }
+    void Form_Unload(int16_t& Cancel) override {
+        journal.push_back("Unload");
+        Cancel = cancelNext;
+    }
+    void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) override {
+        (void)Button, (void)Shift, (void)Y;
+        lastX = X;
+    }
+
+private:
+    void CmdSet_Click() { journal.push_back("CmdSet_Click"); }
+    void CmdClose_Click() {
+        journal.push_back("CmdClose_Click");
+        Unload();
+    }
+    void MnuTraySet_Click() { journal.push_back("MnuTraySet_Click"); }
+    void MnuTrayEnd_Click() { journal.push_back("MnuTrayEnd_Click"); }
+};
+
+FrmProbe& TheProbe() {
+    return ui::FormInstance<FrmProbe>();
+}
+
+class FormTest : public testing::Test {
+protected:
+    void SetUp() override { journal.clear(); }
+    void TearDown() override { ui::DestroyForms(); }
+};
+
+TEST_F(FormTest, TwipsBecomePixelsAtFifteenPerPixel) {
+    EXPECT_FLOAT_EQ(ui::Screen::TwipsPerPixelX(), 15.0f);
+    EXPECT_FLOAT_EQ(ui::Screen::TwipsPerPixelY(), 15.0f);
+    QWidget* button = ui::qt::NativeWidget(TheProbe().CmdSet);
+    EXPECT_EQ(button->geometry(), QRect(8, 312, 81, 33));
+    // Inside a frame, positions count from the frame's corner.
+    EXPECT_EQ(ui::qt::NativeWidget(TheProbe().LblEvent(2))->geometry(), QRect(8, 120, 249, 25));
+    EXPECT_FLOAT_EQ(TheProbe().CmdSet.Left(), 120.0f);
+    EXPECT_FLOAT_EQ(TheProbe().CmdSet.Width(), 1215.0f);
+    // The form's size is its client area; the menu bar sits above it.
+    EXPECT_FLOAT_EQ(TheProbe().Width(), 4215.0f);
+    EXPECT_FLOAT_EQ(TheProbe().Height(), 5295.0f);
+    EXPECT_EQ(ui::qt::NativeClient(TheProbe())->size(), QSize(281, 353));
+}
+
+TEST_F(FormTest, TouchingAControlLoadsTheFormHidden) {
+    FrmProbe& f = TheProbe();
+    EXPECT_EQ(f.initialized, 1);
+    EXPECT_FALSE(f.IsLoaded());
+    EXPECT_EQ(f.LblEvent(0).Caption(), u"未登録");
+    EXPECT_TRUE(f.IsLoaded());
+    EXPECT_EQ(f.loads, 1);
+    EXPECT_FALSE(f.Visible());
+    EXPECT_EQ(f.TxtNote.Text(), u"design");
+    EXPECT_EQ(f.loads, 1) << "a second touch does not load again";
+    EXPECT_EQ(&TheProbe(), &f);
+    EXPECT_EQ(f.initialized, 1);
+}
+
+TEST_F(FormTest, UnloadAndReloadStartFromTheDesign) {
+    FrmProbe& f = TheProbe();
+    f.TxtNote.SetText(u"edited");
+    f.CmdSet.SetEnabled(false);
+    f.LblEvent(4).SetCaption(u"誕生日");
+
+    f.cancelNext = 1;
+    f.Unload();
+    EXPECT_TRUE(f.IsLoaded()) << "Cancel keeps the form";
+    EXPECT_EQ(f.TxtNote.Text(), u"edited");
+
+    f.cancelNext = 0;
+    f.Unload();
+    EXPECT_FALSE(f.IsLoaded());
+    EXPECT_EQ(f.TxtNote.Text(), u"design");
+    EXPECT_TRUE(f.CmdSet.Enabled());
+    EXPECT_EQ(f.LblEvent(4).Caption(), u"未登録");
+    EXPECT_EQ(f.loads, 2);
+    EXPECT_EQ(f.initialized, 1) << "the instance lives on";
+    EXPECT_EQ(journal, (std::vector<std::string>{"Load", "Unload", "Unload", "Load"}));
+}
+
+TEST_F(FormTest, ModalShowingReturnsWhenTheFormUnloads) {
+    FrmProbe& f = TheProbe();
+    bool sawModal = false;
+    ui::QueueModalAction([&](ui::Form& shown) {
+        EXPECT_EQ(&shown, &f);
+        sawModal = QApplication::activeModalWidget() == ui::qt::NativeWindow(f);
+        journal.push_back("inside");
+        sora_test::Click(f.CmdSet);
+        sora_test::Click(f.CmdClose);
+    });
+    f.Show(ui::vbModal);
+    journal.push_back("returned");
+    EXPECT_TRUE(sawModal);
+    EXPECT_FALSE(f.IsLoaded());
+    EXPECT_EQ(journal, (std::vector<std::string>{"Load", "inside", "CmdSet_Click", "CmdClose_Click",
+                                                 "Unload", "returned"}));
+}
+
+TEST_F(FormTest, WindowStateAndVisibility) {
+    FrmProbe& f = TheProbe();
+    sora_test::ShowActive(f);
+    EXPECT_TRUE(f.Visible());
+    f.SetWindowState(ui::vbMinimized);
+    f.Hide();
+    EXPECT_EQ(f.WindowState(), ui::vbMinimized);
+    EXPECT_FALSE(f.Visible());
+    f.SetVisible(true);
+    f.SetWindowState(ui::vbNormal);
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(f.WindowState(), ui::vbNormal);
+}
+
+TEST_F(FormTest, TrayMessagesArriveAsMouseMoveWithTheMessageInX) {
+    FrmProbe& f = TheProbe();
+    const int64_t hWnd = f.hWnd();
+    ASSERT_NE(hWnd, 0);
+    EXPECT_EQ(ui::FormByHwnd(hWnd), &f);
+    platform::NOTIFYICONDATA data;
+    data.hWnd = static_cast<uint32_t>(hWnd);
+    data.uFlags = platform::NIF_MESSAGE;
+    data.uCallbackMessage = platform::WM_MOUSEMOVE;
+    platform::PostTrayMessage(data, platform::WM_RBUTTONDOWN);
+    EXPECT_FLOAT_EQ(f.lastX, 516.0f * 15);
+    EXPECT_TRUE(ui::DeliverMouseMove(hWnd, 0, 0, 513.0f * 15, 0));
+    EXPECT_FLOAT_EQ(f.lastX, 513.0f * 15);
+    EXPECT_FALSE(ui::DeliverMouseMove(hWnd + 12345, 0, 0, 1, 0));
+}
+
+TEST_F(FormTest, AHiddenMenuPopsUpAndItsChoiceRunsAfterItCloses) {
+    FrmProbe& f = TheProbe();
+    sora_test::ShowActive(f);
+    EXPECT_FALSE(ui::qt::NativeAction(f.MnuTray)->isVisible());
+    QMenu* menu = ui::qt::NativeMenu(f.MnuTray);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_TRUE(menu->actions()[1]->isSeparator());
+    QTimer::singleShot(0, menu, [menu] {
+        journal.push_back("open");
+        // The last item: up from the top wraps to the bottom.
+        QTest::keyClick(menu, Qt::Key_Up);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    f.PopupMenu(f.MnuTray);
+    journal.push_back("returned");
+    EXPECT_EQ(journal, (std::vector<std::string>{"Load", "open", "MnuTrayEnd_Click", "returned"}));
+}
+
+TEST_F(FormTest, MenuCaptionsKeepTheirAccessKeys) {
+    FrmProbe& f = TheProbe();
+    EXPECT_EQ(ui::qt::NativeAction(f.MnuFile)->text(), QStringLiteral("ﾌｧｲﾙ(&F)"));
+    EXPECT_EQ(f.MnuTraySet.Caption(), u"Soravinthequeの操作(&S)");
+    f.MnuTraySet.SetEnabled(false);
+    EXPECT_FALSE(ui::qt::NativeAction(f.MnuTraySet)->isEnabled());
+}
+
+} // namespace
