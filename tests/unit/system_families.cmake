@@ -1,1 +1,7 @@
-# sora_test(...) lines for this area
+# Drives and system routines, and the platform's drive and kernel-object realisations.
+sora_test(system_utils_test LABEL unit
+    SOURCES system_utils_test.cpp ../support/system_doubles.h LIBS toollib test_support)
+sora_test(platform_drives_test LABEL unit
+    SOURCES platform_drives_test.cpp LIBS platform test_support)
+sora_test(platform_kernel_test LABEL unit
+    SOURCES platform_kernel_test.cpp LIBS platform test_support)

@@ -1,0 +1,109 @@
+#include "platform/mounts.h"
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace platform::mounts {
+namespace {
+
+// mountinfo escapes blanks and backslashes in paths as octal: "\040" for a space.
+std::string Unescape(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 3 < s.size()) {
+            const std::string oct = s.substr(i + 1, 3);
+            if (oct.size() == 3 && oct.find_first_not_of("01234567") == std::string::npos) {
+                out.push_back(static_cast<char>(std::strtol(oct.c_str(), nullptr, 8)));
+                i += 3;
+                continue;
+            }
+        }
+        out.push_back(s[i]);
+    }
+    return out;
+}
+
+bool IsUnder(const std::string& path, const std::string& mountPoint) {
+    if (mountPoint == "/") {
+        return true;
+    }
+    return path.compare(0, mountPoint.size(), mountPoint) == 0 &&
+           (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
+}
+
+std::string RealPath(const std::string& path) {
+    char buf[PATH_MAX];
+    return realpath(path.c_str(), buf) != nullptr ? std::string(buf) : std::string();
+}
+
+} // namespace
+
+bool MountOf(const std::string& nativeFolder, Mount& mount) {
+    struct stat st {};
+    if (stat(nativeFolder.c_str(), &st) != 0) {
+        return false;
+    }
+    const std::string real = RealPath(nativeFolder);
+    std::ifstream in("/proc/self/mountinfo");
+    std::string line;
+    bool found = false;
+    bool foundByDevice = false;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, majMin, root, point, options, field;
+        fields >> id >> parent >> majMin >> root >> point >> options;
+        while (fields >> field && field != "-") {
+        }
+        std::string type, source;
+        fields >> type >> source;
+        Mount m;
+        m.mountPoint = Unescape(point);
+        m.fsType = type;
+        m.source = Unescape(source);
+        const size_t colon = majMin.find(':');
+        if (colon != std::string::npos) {
+            m.device = makedev(std::strtoul(majMin.c_str(), nullptr, 10),
+                               std::strtoul(majMin.c_str() + colon + 1, nullptr, 10));
+        }
+        if (!IsUnder(real, m.mountPoint)) {
+            continue;
+        }
+        // The mount whose device is the folder's wins; among equals the longest mount point,
+        // and among stacked mounts on one point the last one listed (the one on top).
+        const bool byDevice = m.device == st.st_dev;
+        if (!found || (byDevice && !foundByDevice) ||
+            (byDevice == foundByDevice && m.mountPoint.size() >= mount.mountPoint.size())) {
+            mount = m;
+            found = true;
+            foundByDevice = byDevice;
+        }
+    }
+    if (found && !foundByDevice) {
+        mount.device = st.st_dev;
+    }
+    return found;
+}
+
+std::string BlockDeviceFolder(const Mount& mount) {
+    dev_t dev = 0;
+    struct stat st {};
+    if (mount.source.rfind("/dev/", 0) == 0 && stat(mount.source.c_str(), &st) == 0 &&
+        S_ISBLK(st.st_mode)) {
+        dev = st.st_rdev;
+    } else if (major(mount.device) != 0) {
+        dev = mount.device;
+    } else {
+        return std::string();
+    }
+    const std::string link =
+        "/sys/dev/block/" + std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
+    return RealPath(link);
+}
+
+} // namespace platform::mounts

@@ -1,0 +1,24 @@
+// The mount that holds a native folder, read from /proc/self/mountinfo, and the block device
+// behind it in /sys. Shared by the drive types and the media eject.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace platform::mounts {
+
+struct Mount {
+    std::string mountPoint;
+    std::string fsType;
+    std::string source; // the device or remote name the file system was mounted from
+    dev_t device = 0;   // the st_dev of files on it
+};
+
+// False when the folder does not exist or no mount could be found for it.
+bool MountOf(const std::string& nativeFolder, Mount& mount);
+
+// The block device behind a mount, as its /sys/dev/block folder (resolved, so a partition's
+// parent folder is its disk), or empty when the file system has no block device.
+std::string BlockDeviceFolder(const Mount& mount);
+
+} // namespace platform::mounts
