@@ -1,0 +1,339 @@
+// Controls on real widgets: focus order, the Tab stroke, KeyDown and KeyPress (typed keys,
+// input-method commits, Ctrl+V), check boxes, drop-down lists, labels beneath windowed
+// controls, and colours.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <string>
+#include <vector>
+
+#include "core/cp932.h"
+#include "core/errors.h"
+#include "tests/support/gui_support.h"
+#include "ui/form.h"
+#include "ui/qt/native.h"
+#include "ui/services.h"
+
+namespace {
+
+std::vector<std::string> journal;
+
+class FrmKeys : public ui::Form {
+public:
+    FrmKeys() : ui::Form({.Caption = u"Keys", .Width = 5175, .Height = 4815}) {
+        TxtEvent.GotFocus = Handler(&FrmKeys::TxtEvent_GotFocus);
+        TxtEvent.LostFocus = Handler(&FrmKeys::TxtEvent_LostFocus);
+        TxtEvent.KeyDown = Handler(&FrmKeys::TxtEvent_KeyDown);
+        TxtEvent.KeyPress = Handler(&FrmKeys::TxtEvent_KeyPress);
+        CmdDelete.Click = Handler(&FrmKeys::CmdDelete_Click);
+        ChkStartUp.Click = Handler(&FrmKeys::ChkStartUp_Click);
+        ChkStartUp.GotFocus = Handler(&FrmKeys::ChkStartUp_GotFocus);
+        CmbMonth.Click = Handler(&FrmKeys::CmbMonth_Click);
+    }
+    ui::Frame Frame1{this,
+                     {.Caption = u"ｲﾍﾞﾝﾄ登録",
+                      .Left = 120,
+                      .Top = 120,
+                      .Width = 4935,
+                      .Height = 3135,
+                      .TabIndex = 0}};
+    ui::ComboBox CmbMonth{Frame1,
+                          {.Left = 120,
+                           .Top = 240,
+                           .Width = 855,
+                           .Height = 360,
+                           .ToolTipText = u"月の選択",
+                           .TabIndex = 6,
+                           .List = {u"1月", u"2月", u"3月"}}};
+    ui::Label Label1{Frame1,
+                     {.Caption = u"← 登録する日付を選択して下さい。",
+                      .Left = 2040,
+                      .Top = 315,
+                      .Width = 2775,
+                      .Height = 180,
+                      .TabIndex = 17}};
+    ui::ControlArray<ui::TextBox> TxtEvent{Frame1, 3, [](int16_t i) {
+                                               return ui::Design{
+                                                   .Left = 1080,
+                                                   .Top = 720.0f + 480 * i,
+                                                   .Width = 3735,
+                                                   .Height = 375,
+                                                   .BackColor = ui::SystemColor(ui::COLOR_BTNFACE),
+                                                   .TabIndex = static_cast<int16_t>(8 + i)};
+                                           }};
+    ui::CheckBox ChkStartUp{this,
+                            {.Caption = u"ｽﾀｰﾄｱｯﾌﾟにｼｮｰﾄｶｯﾄを登録",
+                             .Left = 240,
+                             .Top = 3400,
+                             .Width = 2535,
+                             .Height = 255,
+                             .TabIndex = 14}};
+    ui::CommandButton CmdDelete{this,
+                                {.Caption = u"登録解除",
+                                 .Left = 3840,
+                                 .Top = 3480,
+                                 .Width = 1215,
+                                 .Height = 495,
+                                 .TabIndex = 19}};
+    ui::PictureBox PicMsg{
+        this, {.Left = 120, .Top = 4200, .Width = 3975, .Height = 375, .BorderStyle = 0}};
+    ui::Label LblUnder{this,
+                       {.Caption = u"上記のイベントまで、あと",
+                        .Left = 120,
+                        .Top = 4230,
+                        .Width = 3015,
+                        .Height = 375}};
+
+    int16_t cancelCode = -1;  // KeyAscii value to cancel
+    int16_t replaceFrom = -1; // KeyAscii value to replace ...
+    int16_t replaceTo = 0;    // ... by this one
+    std::vector<int16_t> keyPresses;
+    std::vector<std::pair<int16_t, int16_t>> keyDowns;
+
+private:
+    void TxtEvent_GotFocus(int16_t Index) { journal.push_back("Txt_GotFocus " + Num(Index)); }
+    void TxtEvent_LostFocus(int16_t Index) { journal.push_back("Txt_LostFocus " + Num(Index)); }
+    void TxtEvent_KeyDown(int16_t Index, int16_t& KeyCode, int16_t Shift) {
+        (void)Index;
+        keyDowns.emplace_back(KeyCode, Shift);
+    }
+    void TxtEvent_KeyPress(int16_t Index, int16_t& KeyAscii) {
+        (void)Index;
+        keyPresses.push_back(KeyAscii);
+        if (KeyAscii == cancelCode) {
+            KeyAscii = 0;
+        } else if (KeyAscii == replaceFrom) {
+            KeyAscii = replaceTo;
+        }
+    }
+    void CmdDelete_Click() { journal.push_back("CmdDelete_Click"); }
+    void ChkStartUp_Click() { journal.push_back("ChkStartUp_Click"); }
+    void ChkStartUp_GotFocus() { journal.push_back("ChkStartUp_GotFocus"); }
+    void CmbMonth_Click() { journal.push_back("CmbMonth_Click " + core::ToUtf8(CmbMonth.Text())); }
+    static std::string Num(int16_t i) { return std::to_string(i); }
+};
+
+FrmKeys& Keys() {
+    return ui::FormInstance<FrmKeys>();
+}
+
+class ControlsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        journal.clear();
+        sora_test::ShowActive(Keys());
+        journal.clear();
+    }
+    void TearDown() override { ui::DestroyForms(); }
+    QLineEdit* Edit(int16_t i) {
+        return static_cast<QLineEdit*>(ui::qt::NativeWidget(Keys().TxtEvent(i)));
+    }
+};
+
+TEST_F(ControlsTest, LostFocusRunsBeforeTheClickOfTheControlThatTakesTheFocus) {
+    FrmKeys& f = Keys();
+    f.TxtEvent(1).SetFocus();
+    EXPECT_EQ(f.ActiveControl(), &f.TxtEvent(1));
+    sora_test::Click(f.CmdDelete);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Txt_GotFocus 1", "Txt_LostFocus 1", "CmdDelete_Click"}));
+    EXPECT_EQ(f.ActiveControl(), &f.CmdDelete);
+}
+
+TEST_F(ControlsTest, ATabStrokeSkipsDisabledControlsAndLabels) {
+    FrmKeys& f = Keys();
+    f.TxtEvent(1).SetEnabled(false);
+    f.TxtEvent(2).SetEnabled(false);
+    f.TxtEvent(0).SetFocus();
+    ui::SendTab();
+    EXPECT_EQ(f.ActiveControl(), &f.ChkStartUp);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Txt_GotFocus 0", "Txt_LostFocus 0",
+                                                 "ChkStartUp_GotFocus"}));
+    ui::SendTab();
+    EXPECT_EQ(f.ActiveControl(), &f.CmdDelete) << "tab order, not declaration order";
+    ui::SendTab();
+    EXPECT_EQ(f.ActiveControl(), &f.CmbMonth) << "round to the lowest tab index";
+}
+
+TEST_F(ControlsTest, KeyDownReportsVirtualKeyCodesAndShiftState) {
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int16_t code;
+        int16_t shift;
+    };
+    const Row rows[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier, 13, 0},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, 13, 0},
+        {"Home", Qt::Key_Home, Qt::NoModifier, 36, 0},
+        {"End", Qt::Key_End, Qt::NoModifier, 35, 0},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, 46, 0},
+        {"Left", Qt::Key_Left, Qt::NoModifier, 37, 0},
+        {"F1", Qt::Key_F1, Qt::NoModifier, 112, 0},
+        {"letter with Shift", Qt::Key_A, Qt::ShiftModifier, 65, 1},
+        {"digit with Ctrl+Shift", Qt::Key_5, Qt::ControlModifier | Qt::ShiftModifier, 53, 3},
+        {"Escape with Alt", Qt::Key_Escape, Qt::AltModifier, 27, 4},
+    };
+    FrmKeys& f = Keys();
+    f.TxtEvent(0).SetFocus();
+    for (const Row& r : rows) {
+        f.keyDowns.clear();
+        QTest::keyClick(Edit(0), r.key, r.modifiers);
+        // Modifier keys raise KeyDown of their own first (16 Shift, 17 Ctrl, 18 Alt).
+        ASSERT_FALSE(f.keyDowns.empty()) << r.name;
+        EXPECT_EQ(f.keyDowns.back().first, r.code) << r.name;
+        EXPECT_EQ(f.keyDowns.back().second, r.shift) << r.name;
+    }
+    f.keyDowns.clear();
+    QTest::keyClick(Edit(0), Qt::Key_A, Qt::ShiftModifier);
+    EXPECT_EQ(f.keyDowns, (std::vector<std::pair<int16_t, int16_t>>{{16, 1}, {65, 1}}));
+    f.keyDowns.clear();
+    QTest::keyClick(Edit(0), Qt::Key_Tab);
+    EXPECT_TRUE(f.keyDowns.empty()) << "Tab moves the focus without key events";
+}
+
+TEST_F(ControlsTest, KeyPressCancelsOrReplacesTypedCharacters) {
+    FrmKeys& f = Keys();
+    f.TxtEvent(0).SetFocus();
+    f.cancelCode = 'b';
+    f.replaceFrom = 'c';
+    f.replaceTo = 'X';
+    QTest::keyClicks(Edit(0), QStringLiteral("abcd"));
+    EXPECT_EQ(f.TxtEvent(0).Text(), u"aXd");
+    EXPECT_EQ(f.keyPresses, (std::vector<int16_t>{'a', 'b', 'c', 'd'}));
+
+    f.keyPresses.clear();
+    f.cancelCode = 13;
+    QTest::keyClick(Edit(0), Qt::Key_Return);
+    QTest::keyClick(Edit(0), Qt::Key_Backspace);
+    EXPECT_EQ(f.keyPresses, (std::vector<int16_t>{13, 8}));
+    EXPECT_EQ(f.TxtEvent(0).Text(), u"aX");
+
+    f.keyPresses.clear();
+    f.cancelCode = 8;
+    QTest::keyClick(Edit(0), Qt::Key_Backspace);
+    EXPECT_EQ(f.TxtEvent(0).Text(), u"aX") << "a cancelled Backspace deletes nothing";
+}
+
+TEST_F(ControlsTest, KeyPressRunsOncePerCharacterOfAnInputMethodCommit) {
+    FrmKeys& f = Keys();
+    f.TxtEvent(0).SetFocus();
+    const int16_t hon = core::cp932::SignedCodeOf(u'本');
+    ASSERT_LT(hon, 0) << "a double-byte character has a negative code";
+    f.cancelCode = hon;
+    f.replaceFrom = core::cp932::SignedCodeOf(u'ｶ');
+    f.replaceTo = core::cp932::SignedCodeOf(u'カ');
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("日本語ｶ"));
+    QApplication::sendEvent(Edit(0), &commit);
+    EXPECT_EQ(f.keyPresses, (std::vector<int16_t>{core::cp932::SignedCodeOf(u'日'), hon,
+                                                  core::cp932::SignedCodeOf(u'語'),
+                                                  core::cp932::SignedCodeOf(u'ｶ')}));
+    EXPECT_EQ(f.TxtEvent(0).Text(), u"日語カ");
+
+    f.keyPresses.clear();
+    f.cancelCode = core::cp932::SignedCodeOf(u'字');
+    QInputMethodEvent all;
+    all.setCommitString(QStringLiteral("字"));
+    QApplication::sendEvent(Edit(0), &all);
+    EXPECT_EQ(f.TxtEvent(0).Text(), u"日語カ") << "a wholly cancelled commit types nothing";
+}
+
+TEST_F(ControlsTest, CtrlVIsKeyPressTwentyTwoAndZeroCancelsThePaste) {
+    FrmKeys& f = Keys();
+    QGuiApplication::clipboard()->setText(QStringLiteral("貼付"));
+    f.TxtEvent(0).SetFocus();
+    f.cancelCode = 22;
+    QTest::keyClick(Edit(0), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.keyPresses, (std::vector<int16_t>{22}));
+    EXPECT_EQ(f.TxtEvent(0).Text(), u"");
+    f.cancelCode = -1;
+    QTest::keyClick(Edit(0), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.TxtEvent(0).Text(), u"貼付");
+}
+
+TEST_F(ControlsTest, ACheckBoxClickTogglesBetweenZeroAndOneOnly) {
+    FrmKeys& f = Keys();
+    f.ChkStartUp.SetValue(ui::vbGrayed);
+    EXPECT_EQ(f.ChkStartUp.Value(), 2);
+    const int16_t expected[] = {0, 1, 0, 1};
+    for (int16_t v : expected) {
+        sora_test::Click(f.ChkStartUp);
+        EXPECT_EQ(f.ChkStartUp.Value(), v);
+    }
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "ChkStartUp_Click"), 4);
+}
+
+TEST_F(ControlsTest, ADropDownListHasNoSelectionUntilChosen) {
+    FrmKeys& f = Keys();
+    EXPECT_EQ(f.CmbMonth.ListIndex(), -1);
+    EXPECT_EQ(f.CmbMonth.Text(), u"");
+    EXPECT_EQ(f.CmbMonth.ListCount(), 3);
+    f.CmbMonth.AddItem(u"4月");
+    EXPECT_EQ(f.CmbMonth.ListIndex(), -1) << "adding entries selects nothing";
+    f.CmbMonth.SetListIndex(1);
+    EXPECT_EQ(f.CmbMonth.Text(), u"2月");
+    EXPECT_TRUE(journal.empty()) << "only the user's choice raises Click";
+    auto* combo = ui::qt::NativeWidget(f.CmbMonth);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(journal.back(), "CmbMonth_Click 3月");
+    f.CmbMonth.SetListIndex(-1);
+    EXPECT_EQ(f.CmbMonth.Text(), u"");
+}
+
+TEST_F(ControlsTest, TextBoxSelection) {
+    FrmKeys& f = Keys();
+    f.TxtEvent(0).SetText(u"未登録");
+    f.TxtEvent(0).SetSelStart(0);
+    f.TxtEvent(0).SetSelLength(3);
+    EXPECT_EQ(f.TxtEvent(0).SelText(), u"未登録");
+    EXPECT_EQ(f.TxtEvent(0).SelLength(), 3);
+    f.TxtEvent(0).SetSelStart(1);
+    EXPECT_EQ(f.TxtEvent(0).SelLength(), 0);
+    EXPECT_EQ(f.TxtEvent(0).SelStart(), 1);
+}
+
+TEST_F(ControlsTest, LabelsLieBeneathWindowedControls) {
+    FrmKeys& f = Keys();
+    QWidget* client = ui::qt::NativeClient(f);
+    // The label was declared after the picture area, yet the picture covers it.
+    const QPoint overlap(10, 4300 / 15);
+    EXPECT_EQ(client->childAt(overlap), ui::qt::NativeWidget(f.PicMsg));
+    f.PicMsg.SetVisible(false);
+    EXPECT_EQ(client->childAt(overlap), ui::qt::NativeWidget(f.LblUnder));
+}
+
+TEST_F(ControlsTest, ColoursAreFixedOrSystemColours) {
+    FrmKeys& f = Keys();
+    QWidget* label = ui::qt::NativeWidget(f.LblUnder);
+    f.LblUnder.SetForeColor(0x0000FF); // red as 0x00BBGGRR
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    f.LblUnder.SetForeColor(0xFF0000);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    f.LblUnder.SetBackColor(ui::SystemColor(ui::COLOR_WINDOW));
+    EXPECT_EQ(label->palette().color(QPalette::Window),
+              QApplication::palette().color(QPalette::Base));
+    EXPECT_EQ(f.LblUnder.BackColor(), 0x80000005u);
+    // A disabled box keeps its background colour.
+    f.TxtEvent(2).SetEnabled(false);
+    EXPECT_EQ(Edit(2)->palette().color(QPalette::Disabled, QPalette::Base),
+              QApplication::palette().color(QPalette::Button));
+}
+
+TEST_F(ControlsTest, AnIndexWithoutAMemberIsSubscriptOutOfRange) {
+    try {
+        (void)Keys().TxtEvent(3);
+        FAIL();
+    } catch (const core::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 9);
+    }
+}
+
+} // namespace
