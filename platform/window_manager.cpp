@@ -107,6 +107,8 @@ private:
     int extent_ = 0;
 };
 
+WindowStateHooks* hooks = nullptr;
+
 // Shows the window again after a change of its flags, which hides it.
 void SetFlags(QWidget* window, Qt::WindowFlags flags) {
     if (window->windowFlags() == flags) {
@@ -167,11 +169,6 @@ public:
     }
 
     int32_t DrawMenuBar(HWND hWnd) override {
-        QWidget* widget = qt::WidgetOf(hWnd);
-        if (widget == nullptr) {
-            return 0;
-        }
-        QWidget* window = widget->window();
         bool closeEnabled = true;
         const auto it = byWindow_.find(hWnd);
         if (it != byWindow_.end()) {
@@ -182,6 +179,14 @@ public:
                 }
             }
         }
+        if (hooks != nullptr && hooks->SetCloseEnabled(hWnd, closeEnabled)) {
+            return 1;
+        }
+        QWidget* widget = qt::WidgetOf(hWnd);
+        if (widget == nullptr) {
+            return 0;
+        }
+        QWidget* window = widget->window();
         auto* guard = dynamic_cast<CloseGuard*>(window->findChild<QObject*>(
             QStringLiteral("platformCloseGuard"), Qt::FindDirectChildrenOnly));
         if (guard == nullptr) {
@@ -218,13 +223,12 @@ public:
         }
         QWidget* window = widget->window();
         if ((uFlags & SWP_NOZORDER) == 0) {
-            Qt::WindowFlags flags = window->windowFlags();
             if (hWndInsertAfter == HWND_TOPMOST) {
-                SetFlags(window, flags | Qt::WindowStaysOnTopHint);
+                SetTopmost(hWnd, window, true);
             } else if (hWndInsertAfter == HWND_NOTOPMOST) {
-                SetFlags(window, flags & ~Qt::WindowStaysOnTopHint);
+                SetTopmost(hWnd, window, false);
             } else if (hWndInsertAfter == HWND_BOTTOM) {
-                SetFlags(window, flags & ~Qt::WindowStaysOnTopHint);
+                SetTopmost(hWnd, window, false);
                 window->lower();
             } else if (hWndInsertAfter == HWND_TOP) {
                 window->raise();
@@ -237,7 +241,9 @@ public:
             window->resize(cx, cy);
         }
         if ((uFlags & SWP_SHOWWINDOW) != 0) {
-            window->show();
+            if (hooks == nullptr || !hooks->Show(hWnd)) {
+                window->show();
+            }
         } else if ((uFlags & SWP_HIDEWINDOW) != 0) {
             window->hide();
         }
@@ -245,6 +251,17 @@ public:
     }
 
     std::intptr_t SendMessageA(HWND hWnd, uint32_t Msg, uintptr_t wParam, std::intptr_t) override {
+        if (hooks != nullptr) {
+            if (Msg == LB_GETHORIZONTALEXTENT) {
+                const int32_t extent = hooks->HorizontalExtent(hWnd);
+                if (extent >= 0) {
+                    return extent;
+                }
+            } else if (Msg == LB_SETHORIZONTALEXTENT &&
+                       hooks->SetHorizontalExtent(hWnd, static_cast<int32_t>(wParam & 0xFFFF))) {
+                return 0;
+            }
+        }
         auto* view = qobject_cast<QListView*>(qt::WidgetOf(hWnd));
         if (view == nullptr) {
             return 0;
@@ -265,6 +282,13 @@ public:
     }
 
 private:
+    static void SetTopmost(HWND hWnd, QWidget* window, bool topmost) {
+        if (hooks != nullptr && hooks->SetTopmost(hWnd, topmost)) {
+            return;
+        }
+        SetFlags(window, window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, topmost));
+    }
+
     MenuItem* Find(HMENU hMenu, uint32_t item, uint32_t flags) {
         const auto it = menus_.find(hMenu);
         if (it == menus_.end()) {
@@ -302,6 +326,10 @@ WindowManagerService& CurrentWindowManagerService() {
 
 void SetWindowManagerService(WindowManagerService* service) {
     installed = service;
+}
+
+void SetWindowStateHooks(WindowStateHooks* h) {
+    hooks = h;
 }
 
 } // namespace platform

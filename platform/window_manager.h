@@ -65,6 +65,29 @@ public:
                                        std::intptr_t lParam) = 0;
 };
 
+// A window toolkit that keeps the state of its windows itself (close button, topmost, list
+// extent, visibility) installs hooks, and the realisation changes its windows through them;
+// each answers false for a handle it does not know, which the realisation then handles itself.
+class WindowStateHooks {
+public:
+    WindowStateHooks() = default;
+    WindowStateHooks(const WindowStateHooks&) = delete;
+    WindowStateHooks& operator=(const WindowStateHooks&) = delete;
+    virtual ~WindowStateHooks() = default;
+    // Enables or disables the window's close button and close command.
+    virtual bool SetCloseEnabled(HWND hWnd, bool enabled) = 0;
+    // Keeps the window above all others, or ends that.
+    virtual bool SetTopmost(HWND hWnd, bool topmost) = 0;
+    // Shows the window.
+    virtual bool Show(HWND hWnd) = 0;
+    // Lets the list box scroll sideways over that many pixels.
+    virtual bool SetHorizontalExtent(HWND hWnd, int32_t pixels) = 0;
+    // The list box's extent, or -1 for a handle that is no list box of the toolkit.
+    virtual int32_t HorizontalExtent(HWND hWnd) = 0;
+};
+// Installs the hooks (not owned); nullptr removes them.
+void SetWindowStateHooks(WindowStateHooks* hooks);
+
 // The Linux realisation on Qt Widgets: the close button through Qt::WindowCloseButtonHint (and
 // a refused close from the window manager while it is disabled), QCursor::setPos,
 // Qt::WindowStaysOnTopHint, and a list view's item width for the horizontal extent.

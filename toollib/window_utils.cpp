@@ -9,9 +9,71 @@
 #include "ui/services.h"
 
 namespace toollib {
+namespace {
+
+// The window-manager calls change the toolkit's windows through the toolkit, so a form's own
+// state (Form::CloseEnabled, Form::Topmost, ListBox::HorizontalExtent) follows them.
+class ToolkitWindowHooks final : public platform::WindowStateHooks {
+public:
+    bool SetCloseEnabled(platform::HWND hWnd, bool enabled) override {
+        ui::Form* form = ui::FormByHwnd(hWnd);
+        if (form == nullptr) {
+            return false;
+        }
+        form->SetCloseEnabled(enabled);
+        return true;
+    }
+    bool SetTopmost(platform::HWND hWnd, bool topmost) override {
+        ui::Form* form = ui::FormByHwnd(hWnd);
+        if (form == nullptr) {
+            return false;
+        }
+        form->SetTopmost(topmost);
+        return true;
+    }
+    bool Show(platform::HWND hWnd) override {
+        ui::Form* form = ui::FormByHwnd(hWnd);
+        if (form == nullptr) {
+            return false;
+        }
+        form->SetVisible(true);
+        return true;
+    }
+    bool SetHorizontalExtent(platform::HWND hWnd, int32_t pixels) override {
+        ui::ListBox* list = ListOf(hWnd);
+        if (list == nullptr) {
+            return false;
+        }
+        list->SetHorizontalExtent(pixels);
+        return true;
+    }
+    int32_t HorizontalExtent(platform::HWND hWnd) override {
+        ui::ListBox* list = ListOf(hWnd);
+        return list == nullptr ? -1 : list->HorizontalExtent();
+    }
+
+private:
+    static ui::ListBox* ListOf(platform::HWND hWnd) {
+        ui::Control* c = ui::ControlByHwnd(hWnd);
+        return c != nullptr && c->Kind() == ui::ControlKind::ListBox ? static_cast<ui::ListBox*>(c)
+                                                                     : nullptr;
+    }
+};
+
+platform::WindowManagerService& WindowManager() {
+    static ToolkitWindowHooks hooks;
+    static const bool installed = [] {
+        platform::SetWindowStateHooks(&hooks);
+        return true;
+    }();
+    (void)installed;
+    return platform::CurrentWindowManagerService();
+}
+
+} // namespace
 
 void WindowRoutines::EndButtonEnabled(ui::Form& Frm) {
-    platform::WindowManagerService& wm = platform::CurrentWindowManagerService();
+    platform::WindowManagerService& wm = WindowManager();
     const auto window = static_cast<platform::HWND>(Frm.hWnd());
     const platform::HMENU menu = wm.GetSystemMenu(window, 0);
     std::string text(256, '\0');
@@ -21,7 +83,7 @@ void WindowRoutines::EndButtonEnabled(ui::Form& Frm) {
 }
 
 void WindowRoutines::MouseEnabled(const bool& Flag) {
-    platform::WindowManagerService& wm = platform::CurrentWindowManagerService();
+    platform::WindowManagerService& wm = WindowManager();
     if (Flag) {
         const int16_t x = TwipToPixel(core::ToInt32(ui::Screen::Width() / 2.0));
         const int16_t y = TwipToPixel(core::ToInt32(ui::Screen::Height() / 2.0));
@@ -33,9 +95,9 @@ void WindowRoutines::MouseEnabled(const bool& Flag) {
 }
 
 void WindowRoutines::SetWindow(ui::Form& Frm, const int32_t& SetMode) {
-    platform::CurrentWindowManagerService().SetWindowPos(
-        static_cast<platform::HWND>(Frm.hWnd()), SetMode, 0, 0, 0, 0,
-        platform::SWP_NOSIZE | platform::SWP_NOMOVE | platform::SWP_SHOWWINDOW);
+    WindowManager().SetWindowPos(static_cast<platform::HWND>(Frm.hWnd()), SetMode, 0, 0, 0, 0,
+                                 platform::SWP_NOSIZE | platform::SWP_NOMOVE |
+                                     platform::SWP_SHOWWINDOW);
 }
 
 void WindowRoutines::SetListBoxScrollBar(ui::Control& Lst, int16_t BarSize) {
@@ -43,10 +105,10 @@ void WindowRoutines::SetListBoxScrollBar(ui::Control& Lst, int16_t BarSize) {
         return;
     }
     int32_t unused = 0;
-    platform::CurrentWindowManagerService().SendMessageA(
-        static_cast<platform::HWND>(Lst.hWnd()), platform::LB_SETHORIZONTALEXTENT,
-        static_cast<uintptr_t>(static_cast<intptr_t>(BarSize)),
-        reinterpret_cast<std::intptr_t>(&unused));
+    WindowManager().SendMessageA(static_cast<platform::HWND>(Lst.hWnd()),
+                                 platform::LB_SETHORIZONTALEXTENT,
+                                 static_cast<uintptr_t>(static_cast<intptr_t>(BarSize)),
+                                 reinterpret_cast<std::intptr_t>(&unused));
 }
 
 int16_t WindowRoutines::TwipToPixel(int32_t TwipValue) {

@@ -1,1 +1,9 @@
-# sora_test(... LABEL gui ...) lines for the system families (dialogs, window utilities)
+# The system families on real widgets (offscreen): file operations, dialogs, window utilities,
+# and the platform realisations behind them.
+set(SORA_SYSTEM_GUI_SUPPORT system_host.h ../support/system_doubles.h)
+sora_test(file_ops_test LABEL gui
+    SOURCES file_ops_test.cpp ${SORA_SYSTEM_GUI_SUPPORT}
+    LIBS sora_gui_main toollib test_support)
+sora_test(platform_shell_files_test LABEL gui
+    SOURCES platform_shell_files_test.cpp ${SORA_SYSTEM_GUI_SUPPORT}
+    LIBS sora_gui_main platform Qt6::Widgets)
