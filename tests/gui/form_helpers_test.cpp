@@ -1,0 +1,96 @@
+// CenterForm, DrawMenuUnderLine and SelAllText on real forms and text boxes, and the etched
+// line against a recording surface.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <cmath>
+
+#include "platform/event_pump.h"
+#include "tests/support/gui_support.h"
+#include "tests/support/recording_surface.h"
+#include "toollib/kespar_cmd.h"
+#include "ui/form.h"
+#include "ui/qt/native.h"
+#include "ui/services.h"
+
+namespace {
+
+class FrmHelp : public ui::Form {
+public:
+    explicit FrmHelp(float width = 4215, float height = 5295)
+        : ui::Form({.Caption = u"Help", .Width = width, .Height = height}) {}
+    ui::TextBox TxtEvent{this, {.Left = 120, .Top = 120, .Width = 3735, .Height = 375}};
+};
+
+float ShownAt(float twips) {
+    return std::lround(twips / 15.0f) * 15.0f;
+}
+
+TEST(CenterFormTest, CentresOnTheWholeScreenAndLetsEventsRun) {
+    int pumped = 0;
+    platform::SetEventPump([&pumped] {
+        ++pumped;
+        QApplication::processEvents();
+    });
+    FrmHelp f;
+    toollib::KesparCmd k;
+    k.CenterForm(f);
+    EXPECT_FLOAT_EQ(f.Left(), ShownAt((ui::Screen::Width() - 4215) / 2));
+    EXPECT_FLOAT_EQ(f.Top(), ShownAt((ui::Screen::Height() - 5295) / 2));
+    EXPECT_EQ(pumped, 1);
+    platform::SetEventPump([] { QApplication::processEvents(); });
+
+    FrmHelp wide(ui::Screen::Width() + 3000, 1000);
+    k.CenterForm(wide);
+    EXPECT_FLOAT_EQ(wide.Left(), -1500) << "a window wider than the screen goes left of it";
+}
+
+TEST(DrawMenuUnderLineTest, DrawsShadowAndHighlightAcrossTheScreen) {
+    sora_test::RecordingSurface s;
+    toollib::KesparCmd k;
+    k.DrawMenuUnderLine(s);
+    k.DrawMenuUnderLine(s);
+    const std::string w = sora_test::RecordingSurface::Num(ui::Screen::Width());
+    const std::vector<std::string> once = {"AutoRedraw=True",
+                                           "Line 0,0-" + w + ",0 80000010 mode 13",
+                                           "Line 0,10-" + w + ",10 80000014 mode 13"};
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(s.log, twice);
+}
+
+TEST(DrawMenuUnderLineTest, OnARealFormTheLinesLieOnTheTopTwoPixelRows) {
+    FrmHelp f;
+    toollib::KesparCmd k;
+    k.DrawMenuUnderLine(f);
+    const QImage image = ui::qt::SurfaceImage(f);
+    const QPalette p = QApplication::palette();
+    EXPECT_EQ(image.pixel(0, 0), p.color(QPalette::Dark).rgb());
+    EXPECT_EQ(image.pixel(image.width() - 1, 0), p.color(QPalette::Dark).rgb());
+    EXPECT_EQ(image.pixel(5, 1), p.color(QPalette::Light).rgb());
+    EXPECT_EQ(image.pixel(5, 2), p.color(QPalette::Button).rgb());
+}
+
+TEST(SelAllTextTest, SelectsEveryCharacter) {
+    struct Row {
+        const char* name;
+        core::Text text;
+        int16_t length;
+    };
+    const Row rows[] = {{"empty", u"", 0},
+                        {"three kanji", u"未登録", 3},
+                        {"half-width katakana and kanji", u"ｲﾍﾞﾝﾄ1日", 7}};
+    FrmHelp f;
+    toollib::KesparCmd k;
+    for (const Row& r : rows) {
+        f.TxtEvent.SetText(r.text);
+        f.TxtEvent.SetSelStart(static_cast<int16_t>(r.text.size()));
+        k.SelAllText(f.TxtEvent);
+        EXPECT_EQ(f.TxtEvent.SelStart(), 0) << r.name;
+        EXPECT_EQ(f.TxtEvent.SelLength(), r.length) << r.name;
+        EXPECT_EQ(f.TxtEvent.SelText(), r.text) << r.name;
+    }
+}
+
+} // namespace
