@@ -1,6 +1,10 @@
-#include <cstdio>
+// The program: starts the toolkit, runs Main inside the error trap, then the event loop.
+#include "app/mdl_main.h"
+#include "ui/toolkit.h"
 
-int main() {
-    std::fputs("soravintheque: the calendar is not built yet\n", stderr);
-    return 1;
+int main(int argc, char** argv) {
+    return ui::RunProgram(argc, argv, [] {
+        MdlMain::WatchSessionEnd();
+        MdlMain::Main();
+    });
 }

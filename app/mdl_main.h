@@ -1,0 +1,39 @@
+// The start-up module: Main runs first and alone; it finds or creates the Event folder, reads
+// how many days to look ahead, registers the tray icon, scans the look-ahead window and opens
+// the event window on the nearest day with events, or leaves only the tray icon. It also holds
+// the shared reader that fills both windows with one day's events.
+#pragma once
+
+#include <cstdint>
+
+#include "app/event_store.h"
+#include "app/task_tray.h"
+#include "core/text.h"
+
+namespace MdlMain {
+
+// Days to look ahead, 0 to 5; set by Main from the settings file.
+extern int16_t CheckDays;
+// The tray icon's record: filled by Main, passed again unchanged to remove the icon.
+extern TaskTray::NOTIFYICONDATA TrayIcon;
+
+// The window and tray icon image, compiled in.
+inline constexpr char16_t kIconPath[] = u":/soravintheque/calendar.png";
+
+void Main();
+
+// Sets all five slots of both windows to the placeholder, then to the day's lines.
+void LoadDayEvents(core::Text key);
+
+// The registration window's two settings from the settings file, or "0" and unticked.
+void LoadSettings();
+
+// The raw CHECK value (one character, possibly empty), "0" when there is none.
+core::Text ReadCheckDays();
+
+// Ends the program cleanly when the desktop session ends: SIGTERM and SIGHUP (through a
+// self-pipe into the event loop) and the session manager's quit end it as the event window's
+// unload does; the session manager's request to save saves an event line being edited.
+void WatchSessionEnd();
+
+} // namespace MdlMain

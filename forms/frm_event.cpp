@@ -1,0 +1,239 @@
+#include "forms/frm_event.h"
+
+#include "app/event_store.h"
+#include "app/mdl_main.h"
+#include "app/task_tray.h"
+#include "core/civil_date.h"
+#include "core/numbers.h"
+#include "forms/frm_about.h"
+#include "forms/frm_main.h"
+#include "platform/clock.h"
+#include "toollib/kespar_cmd.h"
+#include "ui/services.h"
+
+namespace forms {
+
+namespace {
+
+toollib::KesparCmd& K() {
+    return toollib::Shared();
+}
+
+// Every single-byte character as its double-byte twin: ASCII digits, letters and signs
+// become the full-width forms, the blank the ideographic space.
+core::Text ToFullWidth(const core::Text& s) {
+    core::Text out;
+    for (char16_t c : s) {
+        if (c == u' ') {
+            out += u'\u3000';
+        } else if (c > 0x20 && c < 0x7F) {
+            out += static_cast<char16_t>(c - 0x20 + 0xFF00);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool TrayThere() {
+    return platform::CurrentTrayService().Available();
+}
+
+} // namespace
+
+FrmEvent::FrmEvent()
+    : ui::Form({.Caption = u"Form1",
+                .Left = 2490,
+                .Top = 3810,
+                .Width = 4215,
+                .Height = 5295,
+                .BorderStyle = ui::vbFixedSingle,
+                .ControlBox = true,
+                .MaxButton = false,
+                .MinButton = false,
+                .Icon = MdlMain::kIconPath}) {
+    CmdDayChange.Click = Handler(&FrmEvent::CmdDayChange_Click);
+    CmdTaskTray.Click = Handler(&FrmEvent::CmdTaskTray_Click);
+    CmdEnd.Click = Handler(&FrmEvent::CmdEnd_Click);
+    CmdSet.Click = Handler(&FrmEvent::CmdSet_Click);
+    MnuEvent.Click = Handler(&FrmEvent::MnuEvent_Click);
+    MnuEnd.Click = Handler(&FrmEvent::MnuEnd_Click);
+    MnuVersion.Click = Handler(&FrmEvent::MnuVersion_Click);
+    MnuTraySet.Click = Handler(&FrmEvent::MnuTraySet_Click);
+    MnuTrayEnd.Click = Handler(&FrmEvent::MnuTrayEnd_Click);
+}
+
+void FrmEvent::Form_Initialize() {
+    SetCaption(core::Text(u"Soravintheque") + u"  - " + u"Version 1.00");
+    K().DrawMenuUnderLine(*this);
+    K().CenterForm(*this);
+    MnuTray.SetVisible(false);
+
+    const core::Text today = core::DateText(platform::CurrentClock().Today());
+    const core::Text d = K().ChangeDate(8, today, u"");
+    const core::Text w = K().GetWeek(today);
+    ui::Color color = 0;
+    if (w == u"土") {
+        color = 0xFF0000;
+    } else if (w == u"日") {
+        color = 0x0000FF;
+    }
+    const core::Text s = d.substr(0, 4) + u"年" + d.substr(4, 2) + u"月" +
+                         d.substr(d.size() >= 2 ? d.size() - 2 : 0) + u"日 " + w + u"曜日";
+    LblToday.SetForeColor(color);
+    LblToday.SetCaption(ToFullWidth(s));
+}
+
+void FrmEvent::ShowEvent(int16_t n) {
+    maxOffset_ = n;
+    const core::Date today = platform::CurrentClock().Today();
+    for (int16_t i = 0; i <= n; ++i) {
+        dateList_.at(static_cast<size_t>(i)) =
+            K().ChangeDate(8, core::DateText(core::AddDays(today, i)), u"/");
+    }
+    for (int16_t i = 0; i <= maxOffset_; ++i) {
+        const core::Text e = K().EraseString(dateList_.at(static_cast<size_t>(i)), u"/");
+        const core::Text key = e.substr(e.size() >= 4 ? e.size() - 4 : 0);
+        if (K().ExistFile(MdlMain::EventDir + key + u".edt")) {
+            currentOffset_ = i;
+            break;
+        }
+    }
+    ShowTargetDay();
+    ui::Beep();
+    Show(ui::vbModeless);
+}
+
+void FrmEvent::ShowTargetDay() {
+    if (currentOffset_ == 0) {
+        PicMsg.SetVisible(true);
+        K().PrintMsg3D(PicMsg, 0, u"↑本日のイベント情報");
+    } else {
+        PicMsg.SetVisible(false);
+    }
+    LblDay.SetCaption(core::NumberText(currentOffset_));
+    const core::Text& date = dateList_.at(static_cast<size_t>(currentOffset_));
+    LblTargetDate.SetCaption(date);
+    const core::Text e = K().EraseString(date, u"/");
+    MdlMain::LoadDayEvents(e.substr(e.size() >= 4 ? e.size() - 4 : 0));
+    UpdateDayButtons();
+}
+
+void FrmEvent::UpdateDayButtons() {
+    CmdDayChange(0).SetEnabled(currentOffset_ != 0);
+    CmdDayChange(1).SetEnabled(currentOffset_ != maxOffset_);
+}
+
+void FrmEvent::CmdDayChange_Click(int16_t Index) {
+    if (Index == 0) {
+        currentOffset_ = static_cast<int16_t>(currentOffset_ - 1);
+        if (currentOffset_ < 0) {
+            currentOffset_ = 0;
+        }
+    } else if (Index == 1) {
+        currentOffset_ = static_cast<int16_t>(currentOffset_ + 1);
+        if (currentOffset_ > maxOffset_) {
+            currentOffset_ = maxOffset_;
+        }
+    }
+    ShowTargetDay();
+}
+
+void FrmEvent::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
+    (void)Button, (void)Shift, (void)Y;
+    const int64_t msg = core::IntDiv(X, ui::Screen::TwipsPerPixelX());
+    if (msg == TaskTray::WM_LBUTTONDOWN) {
+        TaskTray::SetForegroundWindow(static_cast<uint32_t>(hWnd()));
+        ui::DoEvents();
+        ShowFromTray();
+    } else if (msg == TaskTray::WM_RBUTTONDOWN) {
+        TaskTray::SetForegroundWindow(static_cast<uint32_t>(hWnd()));
+        ui::DoEvents();
+        PopupMenu(MnuTray);
+    }
+}
+
+void FrmEvent::ShowFromTray() {
+    waitingForTray_ = false;
+    SetVisible(true);
+    SetWindowState(ui::vbNormal);
+}
+
+void FrmEvent::GoToTray() {
+    SetWindowState(ui::vbMinimized);
+    if (TrayThere()) {
+        waitingForTray_ = false;
+        SetVisible(false);
+    } else {
+        // Hidden without a tray there would be no way back: stay on the task bar.
+        waitingForTray_ = true;
+        SetVisible(true);
+    }
+}
+
+void FrmEvent::TrayAppeared() {
+    if (waitingForTray_ && WindowState() == ui::vbMinimized) {
+        SetVisible(false);
+    }
+    waitingForTray_ = false;
+}
+
+void FrmEvent::CmdTaskTray_Click() {
+    GoToTray();
+}
+
+void FrmEvent::MnuTraySet_Click() {
+    ShowFromTray();
+}
+
+void FrmEvent::CmdEnd_Click() {
+    if (ui::MsgBox(u"Soravinthequeを終了しますか？",
+                   ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, u"確認") == ui::vbYes) {
+        int16_t cancel = 1;
+        Form_Unload(cancel);
+    }
+}
+
+void FrmEvent::MnuEnd_Click() {
+    int16_t cancel = 1;
+    Form_Unload(cancel);
+}
+
+void FrmEvent::MnuTrayEnd_Click() {
+    int16_t cancel = 1;
+    Form_Unload(cancel);
+}
+
+void FrmEvent::Form_Unload(int16_t& Cancel) {
+    (void)Cancel;
+    // An event line being edited is saved first, as if it had been left: nothing typed is
+    // lost however the program ends. The settings are not written here.
+    FrmMain::SaveEditedEventIfLoaded();
+    SetWindowState(ui::vbMinimized);
+    TaskTray::Shell_NotifyIconA(TaskTray::NIM_DELETE, MdlMain::TrayIcon);
+    ui::EndProcess(0);
+}
+
+void FrmEvent::EndProgram() {
+    int16_t cancel = 0;
+    Form_Unload(cancel);
+    ui::EndProcess(0);
+}
+
+void FrmEvent::CmdSet_Click() {
+    TheFrmMain().Show(ui::vbModal, this);
+}
+
+void FrmEvent::MnuEvent_Click() {
+    CmdSet_Click();
+}
+
+void FrmEvent::MnuVersion_Click() {
+    TheFrmAbout().Show(ui::vbModal, this);
+}
+
+FrmEvent& TheFrmEvent() {
+    return ui::FormInstance<FrmEvent>();
+}
+
+} // namespace forms

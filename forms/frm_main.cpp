@@ -1,0 +1,213 @@
+#include "forms/frm_main.h"
+
+#include "forms/typed_text.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "app/event_store.h"
+#include "app/mdl_main.h"
+#include "core/civil_date.h"
+#include "core/cp932.h"
+#include "core/numbers.h"
+#include "platform/paths.h"
+#include "platform/shell_link.h"
+#include "toollib/kespar_cmd.h"
+#include "ui/services.h"
+
+namespace forms {
+
+namespace {
+
+toollib::KesparCmd& K() {
+    return toollib::Shared();
+}
+
+constexpr char16_t kStartUpFolder[] = u"..\\..\\ｽﾀｰﾄ ﾒﾆｭｰ\\ﾌﾟﾛｸﾞﾗﾑ\\ｽﾀｰﾄｱｯﾌﾟ";
+constexpr char16_t kLinkName[] = u"Soravintheque";
+constexpr int16_t kCtrlV = 22;
+
+// The leading number of a list's text ("12月" is 12), 0 for an empty text.
+int16_t LeadingNumber(const core::Text& text) {
+    return core::ToInt16(core::LenientNumber(text));
+}
+
+QString ClipboardText() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard != nullptr ? clipboard->text() : QString();
+}
+
+// The program file's name without its extension.
+core::Text BaseName(const core::Text& fileName) {
+    const size_t dot = fileName.rfind(u'.');
+    return (dot == core::Text::npos || dot == 0) ? fileName : fileName.substr(0, dot);
+}
+
+} // namespace
+
+FrmMain::FrmMain()
+    : ui::Form({.Caption = u"ｲﾍﾞﾝﾄ登録画面",
+                .Left = 2955,
+                .Top = 3765,
+                .Width = 5175,
+                .Height = 4815,
+                .BorderStyle = ui::vbFixedSingle,
+                .ControlBox = false,
+                .MaxButton = false,
+                .MinButton = false,
+                .StartUpPosition = ui::vbStartUpOwner,
+                .Icon = MdlMain::kIconPath}) {
+    CmbMonth.Click = Handler(&FrmMain::CmbMonth_Click);
+    CmbDay.Click = Handler(&FrmMain::CmbDay_Click);
+    CmdEdit.Click = Handler(&FrmMain::CmdEdit_Click);
+    TxtEvent.GotFocus = Handler(&FrmMain::TxtEvent_GotFocus);
+    TxtEvent.KeyDown = Handler(&FrmMain::TxtEvent_KeyDown);
+    TxtEvent.KeyPress = Handler(&FrmMain::TxtEvent_KeyPress);
+    TxtEvent.LostFocus = Handler(&FrmMain::TxtEvent_LostFocus);
+    CmdDelete.Click = Handler(&FrmMain::CmdDelete_Click);
+    CmdClose.Click = Handler(&FrmMain::CmdClose_Click);
+}
+
+std::vector<core::Text> FrmMain::DayEntries() {
+    std::vector<core::Text> days;
+    for (int d = 1; d <= 31; ++d) {
+        days.push_back(core::NumberText(d) + u"日");
+    }
+    return days;
+}
+
+core::Text FrmMain::ChosenKey() {
+    return K().ItoS(LeadingNumber(CmbMonth.Text()), 2, 0) +
+           K().ItoS(LeadingNumber(CmbDay.Text()), 2, 0);
+}
+
+void FrmMain::Form_Load() {
+    WatchTypedText();
+    MdlMain::LoadSettings();
+}
+
+void FrmMain::Form_Unload(int16_t& Cancel) {
+    (void)Cancel;
+    MdlMain::WriteSettings(CmbCheckDay.Text(), ChkStartUp.Value());
+    if (ChkStartUp.Value() == ui::vbChecked) {
+        const core::Text target = K().AddDirSep(platform::ProgramFolder()) +
+                                  BaseName(platform::ProgramFileName()) + u".Exe";
+        platform::fCreateShellLink(kStartUpFolder, kLinkName, target, u"");
+    } else {
+        platform::fRemoveShellLink(kStartUpFolder, kLinkName);
+    }
+}
+
+void FrmMain::CmbMonth_Click() {
+    MdlMain::LoadDayEvents(ChosenKey());
+}
+
+void FrmMain::CmbDay_Click() {
+    MdlMain::LoadDayEvents(ChosenKey());
+}
+
+void FrmMain::CmdEdit_Click(int16_t Index) {
+    // A line can only be edited for a date that exists in some year (29 February counts):
+    // a line saved under 0230 or 0000 could never be shown.
+    const int16_t month = LeadingNumber(CmbMonth.Text());
+    const int16_t day = LeadingNumber(CmbDay.Text());
+    if (CmbMonth.ListIndex() < 0 || CmbDay.ListIndex() < 0 ||
+        day > core::DaysInMonth(2000, month)) {
+        ui::Beep();
+        return;
+    }
+    TxtEvent(Index).SetEnabled(true);
+    TxtEvent(Index).SetFocus();
+}
+
+void FrmMain::TxtEvent_GotFocus(int16_t Index) {
+    TxtEvent(Index).SetBackColor(ui::SystemColor(ui::COLOR_WINDOW));
+    K().SelAllText(TxtEvent(Index));
+}
+
+void FrmMain::TxtEvent_KeyDown(int16_t Index, int16_t& KeyCode, int16_t Shift) {
+    (void)Shift;
+    if (KeyCode == ui::vbKeyReturn) {
+        ui::SendTab();
+    } else if (KeyCode == ui::vbKeyHome) {
+        TxtEvent(Index).SetText(u"");
+    }
+}
+
+void FrmMain::TxtEvent_KeyPress(int16_t Index, int16_t& KeyAscii) {
+    if (KeyAscii == ui::vbKeyReturn) {
+        KeyAscii = 0;
+        return;
+    }
+    if (KeyAscii == ui::vbKeyBack) {
+        return;
+    }
+    // A character the day file cannot hold would be changed silently on saving: refuse it,
+    // typed or pasted, as a character past the limit is refused. Such a character arrives as
+    // the code of "?", so the typed text tells it from a real "?".
+    const bool unheld = KeyAscii == kCtrlV ? !HeldByCodePage(ClipboardText().toStdU16String())
+                                           : KeyAscii == u'?' && !HeldByCodePage(TypedText());
+    if (unheld) {
+        ui::Beep();
+        KeyAscii = 0;
+        return;
+    }
+    if (TxtEvent(Index).SelLength() >= 1) {
+        return;
+    }
+    if (K().ByteLen(TxtEvent(Index).Text()) >= 30) {
+        ui::Beep();
+        KeyAscii = 0;
+    }
+}
+
+void FrmMain::SaveDay() {
+    MdlMain::DaySlots daySlots;
+    for (int16_t i = 0; i < MdlMain::kSlots; ++i) {
+        daySlots[static_cast<size_t>(i)] = TxtEvent(i).Text();
+    }
+    MdlMain::SaveDay(ChosenKey(), daySlots);
+}
+
+void FrmMain::TxtEvent_LostFocus(int16_t Index) {
+    // The day is saved as the five boxes stand whenever any of them holds an event, and
+    // removed when none does, so an emptied line leaves the file at once.
+    SaveDay();
+    TxtEvent(Index).SetBackColor(ui::SystemColor(ui::COLOR_BTNFACE));
+    TxtEvent(Index).SetEnabled(false);
+}
+
+void FrmMain::SaveEditedEventIfLoaded() {
+    FrmMain& f = TheFrmMain();
+    if (!f.IsLoaded()) {
+        return;
+    }
+    for (int16_t i = 0; i < MdlMain::kSlots; ++i) {
+        if (f.TxtEvent(i).Enabled()) {
+            f.SaveDay();
+            return;
+        }
+    }
+}
+
+void FrmMain::CmdDelete_Click() {
+    const core::Text key = ChosenKey();
+    const core::Text prompt =
+        CmbMonth.Text() + CmbDay.Text() + u"分のｲﾍﾞﾝﾄ登録情報を解除しますか？";
+    if (ui::MsgBox(prompt, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, u"登録の解除") !=
+        ui::vbYes) {
+        return;
+    }
+    K().ExistKill(MdlMain::EventDir + key + u".edt");
+    MdlMain::LoadDayEvents(key);
+}
+
+void FrmMain::CmdClose_Click() {
+    Unload();
+}
+
+FrmMain& TheFrmMain() {
+    return ui::FormInstance<FrmMain>();
+}
+
+} // namespace forms

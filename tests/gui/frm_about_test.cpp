@@ -1,0 +1,40 @@
+#include "forms/frm_about.h"
+
+#include "forms/frm_event.h"
+#include "tests/gui/calendar_fixture.h"
+
+namespace {
+
+using calendar_test::CalendarTest;
+using forms::FrmAbout;
+using forms::TheFrmAbout;
+using forms::TheFrmEvent;
+
+using AboutWindow = CalendarTest;
+
+TEST_F(AboutWindow, ContentsAndClose) {
+    sora_test::ShowActive(TheFrmEvent());
+    for (int round = 0; round < 2; ++round) {
+        bool ran = false;
+        ui::QueueModalAction([&](ui::Form& shown) {
+            ran = true;
+            auto& a = static_cast<FrmAbout&>(shown);
+            EXPECT_EQ(a.Caption(), u"Soravinthequeについて");
+            EXPECT_EQ(a.LblVersion.Caption(), u"Version 1.00");
+            EXPECT_EQ(a.Text(0).Text(), u"2000.01.23 Version 1.00\r\n･初版。\r\n");
+            EXPECT_EQ(a.Text(1).Text(), u"URL https://soravintheque.example/");
+            EXPECT_EQ(a.Text(2).Text(), u"Mail support@soravintheque.example");
+            EXPECT_TRUE(a.Text(1).Locked());
+            EXPECT_EQ(a.Label(0).Caption(),
+                      u"不具合の報告、御意見、御感想等は、メールにてお願い致します。");
+            EXPECT_EQ(a.Image1.Picture(), MdlMain::kIconPath);
+            a.CmdClose.Click();
+        });
+        TheFrmEvent().MnuVersion.Click();
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(TheFrmAbout().IsLoaded());
+    }
+    EXPECT_TRUE(TheFrmEvent().Visible());
+}
+
+} // namespace

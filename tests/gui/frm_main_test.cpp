@@ -1,0 +1,295 @@
+#include "forms/frm_main.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "forms/frm_event.h"
+#include "tests/gui/calendar_fixture.h"
+#include "ui/qt/native.h"
+
+namespace {
+
+using calendar_test::CalendarTest;
+using core::Text;
+using forms::FrmMain;
+using forms::TheFrmEvent;
+using forms::TheFrmMain;
+
+class Registration : public CalendarTest {
+protected:
+    void SetUp() override {
+        CalendarTest::SetUp();
+        c.Put("Cal\\Event\\.keep", "");
+        sora_test::ShowActive(TheFrmEvent());
+        FrmMain& m = TheFrmMain();
+        sora_test::ShowActive(m);
+    }
+    FrmMain& M() { return TheFrmMain(); }
+    QWidget* W(ui::Control& c) { return ui::qt::NativeWidget(c); }
+
+    // Picks month and day through the lists as the user does (each pick loads that day).
+    void Pick(int month, int day) {
+        Choose(M().CmbMonth, month - 1);
+        Choose(M().CmbDay, day - 1);
+    }
+    void Choose(ui::ComboBox& list, int index) {
+        auto* combo = qobject_cast<QComboBox*>(W(list));
+        ASSERT_NE(combo, nullptr);
+        combo->setFocus();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        QApplication::processEvents();
+    }
+    // Enables line i with its button and types the keys into it.
+    void Edit(int16_t i, const QString& keys) {
+        sora_test::Click(M().CmdEdit(i));
+        QApplication::processEvents();
+        Type(W(M().TxtEvent(i)), keys);
+    }
+    void Key(int16_t i, Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(W(M().TxtEvent(i)), key, m);
+        QApplication::processEvents();
+    }
+    std::string Entry() const {
+        std::ifstream in(AutostartEntry(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(Registration, Layout) {
+    FrmMain& m = M();
+    EXPECT_EQ(m.Caption(), u"ｲﾍﾞﾝﾄ登録画面");
+    EXPECT_EQ(m.CmbMonth.ListCount(), 12);
+    EXPECT_EQ(m.CmbMonth.List(11), u"12月");
+    EXPECT_EQ(m.CmbDay.ListCount(), 31);
+    EXPECT_EQ(m.CmbDay.List(30), u"31日");
+    EXPECT_EQ(m.CmbMonth.ListIndex(), -1);
+    EXPECT_EQ(m.CmbDay.ListIndex(), -1);
+    EXPECT_EQ(m.CmdEdit(0).Caption(), u"ｲﾍﾞﾝﾄ１");
+    EXPECT_EQ(m.CmdEdit(4).Caption(), u"ｲﾍﾞﾝﾄ5");
+    for (int16_t i = 0; i < 5; ++i) {
+        EXPECT_FALSE(m.TxtEvent(i).Enabled());
+        EXPECT_EQ(m.TxtEvent(i).BackColor(), ui::SystemColor(ui::COLOR_BTNFACE));
+    }
+    // No settings file: "0" and unticked.
+    EXPECT_EQ(m.CmbCheckDay.Text(), u"0");
+    EXPECT_EQ(m.ChkStartUp.Value(), 0);
+}
+
+TEST_F(Registration, KeysOfTheChosenDate) {
+    struct Row {
+        int month, day;
+        const char* key;
+    } rows[] = {{12, 31, "1231"}, {1, 1, "0101"}, {2, 29, "0229"}};
+    for (const Row& r : rows) {
+        Pick(r.month, r.day);
+        Edit(0, "x");
+        Key(0, Qt::Key_Return);
+        EXPECT_TRUE(HasDay(r.key)) << r.key;
+    }
+}
+
+TEST_F(Registration, EditAndEnterSavesAndMovesToTheCheckBox) {
+    Pick(1, 5);
+    Edit(2, QStringLiteral("誕生日"));
+    EXPECT_TRUE(M().TxtEvent(2).Enabled());
+    EXPECT_EQ(M().TxtEvent(2).BackColor(), ui::SystemColor(ui::COLOR_WINDOW));
+    // The placeholder was selected, so typing replaced it.
+    EXPECT_EQ(M().TxtEvent(2).Text(), u"誕生日");
+    Key(2, Qt::Key_Return);
+    EXPECT_EQ(M().TxtEvent(2).Text(), u"誕生日"); // Enter typed nothing
+    EXPECT_EQ(QApplication::focusWidget(), W(M().ChkStartUp));
+    EXPECT_FALSE(M().TxtEvent(2).Enabled());
+    EXPECT_EQ(M().TxtEvent(2).BackColor(), ui::SystemColor(ui::COLOR_BTNFACE));
+    EXPECT_EQ(DayBytes("0105"), Sjis(u"未登録\r\n未登録\r\n誕生日\r\n未登録\r\n未登録\r\n"));
+    // Saving leaves the event window as it was; the next pick of the day loads both windows.
+    EXPECT_EQ(TheFrmEvent().LblEvent(2).Caption(), u"未登録");
+    Pick(1, 5);
+    EXPECT_EQ(TheFrmEvent().LblEvent(2).Caption(), u"誕生日");
+}
+
+TEST_F(Registration, TabAndClicksSaveBeforeTheNextHandler) {
+    Pick(3, 3);
+    Edit(0, " a ");
+    QTest::keyClick(W(M().TxtEvent(0)), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(DayBytes("0303"), Sjis(u" a \r\n未登録\r\n未登録\r\n未登録\r\n未登録\r\n"));
+
+    // A click on "登録解除" saves first, then asks.
+    Edit(1, "b");
+    boxes.answers = {ui::vbNo};
+    sora_test::Click(M().CmdDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(DayBytes("0303"), Sjis(u" a \r\nb\r\n未登録\r\n未登録\r\n未登録\r\n"));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].prompt, u"3月3日分のｲﾍﾞﾝﾄ登録情報を解除しますか？");
+    EXPECT_EQ(boxes.calls[0].title, u"登録の解除");
+    EXPECT_EQ(boxes.calls[0].buttons, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2);
+    EXPECT_TRUE(HasDay("0303"));
+
+    // Yes deletes the day and both windows show the placeholder.
+    boxes.answers = {ui::vbYes};
+    sora_test::Click(M().CmdDelete);
+    QApplication::processEvents();
+    EXPECT_FALSE(HasDay("0303"));
+    EXPECT_EQ(M().TxtEvent(0).Text(), u"未登録");
+    EXPECT_EQ(TheFrmEvent().LblEvent(0).Caption(), u"未登録");
+}
+
+TEST_F(Registration, ThirtyByteLimit) {
+    Pick(4, 1);
+    Edit(0, QString(30, QChar(u'a')));
+    const int before = beeps.count;
+    Key(0, Qt::Key_B);
+    EXPECT_EQ(M().TxtEvent(0).Text(), Text(30, u'a'));
+    EXPECT_EQ(beeps.count, before + 1);
+    // Backspace still works.
+    Key(0, Qt::Key_Backspace);
+    EXPECT_EQ(M().TxtEvent(0).Text(), Text(29, u'a'));
+    // At 29 bytes one full-width character still goes in, then nothing more.
+    Type(W(M().TxtEvent(0)), QStringLiteral("漢字"));
+    EXPECT_EQ(M().TxtEvent(0).Text(), Text(29, u'a') + u"漢");
+    // A selection is replaced even at the limit.
+    M().TxtEvent(0).SetSelStart(0);
+    M().TxtEvent(0).SetSelLength(1);
+    Type(W(M().TxtEvent(0)), QStringLiteral("z"));
+    EXPECT_EQ(M().TxtEvent(0).Text(), u"z" + Text(28, u'a') + u"漢");
+}
+
+TEST_F(Registration, FifteenFullWidthCharactersAreTheLimit) {
+    Pick(4, 2);
+    Edit(0, QString(15, QChar(u'あ')));
+    Key(0, Qt::Key_A);
+    Type(W(M().TxtEvent(0)), QStringLiteral("ｱ"));
+    EXPECT_EQ(M().TxtEvent(0).Text(), Text(15, u'あ'));
+}
+
+TEST_F(Registration, CharactersTheCodePageLacksAreRefused) {
+    Pick(5, 5);
+    Edit(0, QStringLiteral("a"));
+    const int before = beeps.count;
+    // A character beyond the first plane arrives as one key stroke with two units.
+    QKeyEvent emoji(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("😀"));
+    QApplication::sendEvent(W(M().TxtEvent(0)), &emoji);
+    Type(W(M().TxtEvent(0)), QStringLiteral("é?"));
+    EXPECT_EQ(M().TxtEvent(0).Text(), u"a?");
+    EXPECT_EQ(beeps.count, before + 2);
+    // A paste that holds such a character is refused whole; a clean one goes in.
+    QApplication::clipboard()->setText(QStringLiteral("x\u00e9y"));
+    Key(0, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(M().TxtEvent(0).Text(), u"a?");
+    QApplication::clipboard()->setText(QStringLiteral("日本"));
+    Key(0, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(M().TxtEvent(0).Text(), u"a?日本");
+    Key(0, Qt::Key_Return);
+    EXPECT_EQ(DayBytes("0505"), Sjis(u"a?日本\r\n未登録\r\n未登録\r\n未登録\r\n未登録\r\n"));
+}
+
+TEST_F(Registration, HomeClearsTheLineAndLeavingRemovesItFromTheFile) {
+    Day("0606", {u"一", u"二", u"未登録", u"未登録", u"未登録"});
+    Pick(6, 6);
+    EXPECT_EQ(M().TxtEvent(1).Text(), u"二");
+    sora_test::Click(M().CmdEdit(1));
+    Key(1, Qt::Key_Home);
+    EXPECT_EQ(M().TxtEvent(1).Text(), u"");
+    Key(1, Qt::Key_Return);
+    EXPECT_EQ(DayBytes("0606"), Sjis(u"一\r\n\r\n未登録\r\n未登録\r\n未登録\r\n"));
+    // Clearing the last event removes the day.
+    sora_test::Click(M().CmdEdit(0));
+    Key(0, Qt::Key_Home);
+    Key(0, Qt::Key_Return);
+    EXPECT_FALSE(HasDay("0606"));
+}
+
+TEST_F(Registration, PlaceholderOrBlanksWriteNothing) {
+    Pick(7, 7);
+    Edit(3, QStringLiteral("未登録"));
+    Key(3, Qt::Key_Return);
+    EXPECT_FALSE(HasDay("0707"));
+    Edit(3, QStringLiteral("  　"));
+    Key(3, Qt::Key_Return);
+    EXPECT_FALSE(HasDay("0707"));
+}
+
+TEST_F(Registration, LinesOnlyForDaysThatExist) {
+    struct Row {
+        int month, day; // 0: no choice
+        bool editable;
+    } rows[] = {{2, 30, false}, {4, 31, false}, {2, 29, true}, {12, 31, true}};
+    for (const Row& r : rows) {
+        Pick(r.month, r.day);
+        const int before = beeps.count;
+        sora_test::Click(M().CmdEdit(0));
+        QApplication::processEvents();
+        EXPECT_EQ(M().TxtEvent(0).Enabled(), r.editable) << r.month << "/" << r.day;
+        EXPECT_EQ(beeps.count, before + (r.editable ? 0 : 1));
+        if (r.editable) {
+            Key(0, Qt::Key_Return);
+        }
+    }
+    // No date chosen at all.
+    ui::DestroyForms();
+    sora_test::ShowActive(TheFrmMain());
+    sora_test::Click(M().CmdEdit(0));
+    EXPECT_FALSE(M().TxtEvent(0).Enabled());
+}
+
+TEST_F(Registration, OldFilesOfImpossibleDaysCanStillBeReadAndDeleted) {
+    Day("0230", {u"古い"});
+    Day("0000", {u"日付なし"});
+    Pick(2, 30);
+    EXPECT_EQ(M().TxtEvent(0).Text(), u"古い");
+    boxes.answers = {ui::vbYes};
+    sora_test::Click(M().CmdDelete);
+    EXPECT_FALSE(HasDay("0230"));
+    // With no date chosen the question has only its fixed text, and Yes removes 0000.edt.
+    ui::DestroyForms();
+    sora_test::ShowActive(TheFrmMain());
+    boxes.answers = {ui::vbYes};
+    sora_test::Click(M().CmdDelete);
+    EXPECT_EQ(boxes.calls.back().prompt, u"分のｲﾍﾞﾝﾄ登録情報を解除しますか？");
+    EXPECT_FALSE(HasDay("0000"));
+}
+
+TEST_F(Registration, CloseWritesTheSettingsAndTheShortcut) {
+    M().CmbCheckDay.SetListIndex(2);
+    M().ChkStartUp.SetValue(1);
+    sora_test::Click(M().CmdClose);
+    EXPECT_FALSE(TheFrmMain().IsLoaded());
+    EXPECT_EQ(c.Get("Cal\\Event\\Soravintheque.Ini"), "CHECK:2\r\nSTART:1\r\n");
+    EXPECT_EQ(Entry(), "[Desktop Entry]\nType=Application\nName=Soravintheque\nExec=\"" +
+                           c.Native() + "/Cal/soravintheque\"\n");
+    EXPECT_EQ(MdlMain::CheckDaysOf(MdlMain::ReadCheckDays()), 2);
+
+    // Greyed (from the file) writes START:2 again and removes the shortcut.
+    Ini("CHECK:2\r\nSTART:2\r\n");
+    sora_test::ShowActive(TheFrmMain());
+    EXPECT_EQ(M().ChkStartUp.Value(), 2);
+    sora_test::Click(M().CmdClose);
+    EXPECT_EQ(c.Get("Cal\\Event\\Soravintheque.Ini"), "CHECK:2\r\nSTART:2\r\n");
+    EXPECT_FALSE(std::filesystem::exists(AutostartEntry()));
+
+    // No CHECK line: no selection, written back as "CHECK:" alone; unticked removes again.
+    Ini("START:0\r\n");
+    sora_test::ShowActive(TheFrmMain());
+    EXPECT_EQ(M().CmbCheckDay.ListIndex(), -1);
+    sora_test::Click(M().CmdClose);
+    EXPECT_EQ(c.Get("Cal\\Event\\Soravintheque.Ini"), "CHECK:\r\nSTART:0\r\n");
+    EXPECT_FALSE(std::filesystem::exists(AutostartEntry()));
+}
+
+TEST_F(Registration, AClickTogglesTheCheckBox) {
+    sora_test::Click(M().ChkStartUp);
+    EXPECT_EQ(M().ChkStartUp.Value(), 1);
+    sora_test::Click(M().ChkStartUp);
+    EXPECT_EQ(M().ChkStartUp.Value(), 0);
+}
+
+} // namespace
