@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The calendar as a user meets it: the real program under Xvfb with trayer as the tray host,
+# driven with xdotool. Usage: calendar_system.sh SCENARIO PATH-TO-soravintheque
+set -euo pipefail
+scenario=${1:?scenario}
+shift
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=harness.sh
+source "$here/harness.sh" "$@"
+
+# Right-clicks the tray icon and chooses the menu's exit item by its access key.
+exit_through_tray_menu() {
+    local icon=$1
+    xdotool mousemove --window "$icon" 4 4 click 3
+    sleep 0.5
+    xdotool key x
+    wait_for 100 app_gone || fail "the program did not end through the tray menu"
+    # The icon left the tray with the program.
+    if [[ -n $(xdotool search --pid "$APP_PID" 2>/dev/null) ]]; then
+        fail "a window of the program is left"
+    fi
+}
+
+case $scenario in
+window_with_events)
+    # Events tomorrow and a look-ahead of one day: the window opens, and the tray holds the icon.
+    start_x
+    start_session
+    start_tray
+    put_event "$(day_key 1)" "Birthday"
+    printf 'CHECK:1\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
+    start_app
+    wait_for 150 main_window_visible || fail "the event window did not appear"
+    wait_for 100 tray_icon || fail "no tray icon"
+    exit_through_tray_menu "$(tray_icon)"
+    ;;
+
+tray_only)
+    # No events: nothing but the icon; a left click on it shows the window.
+    start_x
+    start_session
+    start_tray
+    start_app
+    wait_for 150 tray_icon || fail "no tray icon"
+    sleep 0.5
+    if main_window_visible; then
+        fail "the event window is shown without events"
+    fi
+    xdotool mousemove --window "$(tray_icon)" 4 4 click 1
+    wait_for 100 main_window_visible || fail "a left click on the icon did not show the window"
+    app_alive || fail "the program ended"
+    exit_through_tray_menu "$(tray_icon)"
+    ;;
+
+register_and_restart)
+    # Register an event for today through the registration window; the next start opens on it.
+    start_x
+    start_session
+    start_tray
+    put_event "$(day_key 1)" "Tomorrow"
+    printf 'CHECK:1\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
+    start_app
+    wait_for 150 main_window_visible || fail "the event window did not appear"
+    w=$(main_window_visible | head -1)
+    xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
+    xdotool key --window "$w" alt+f
+    sleep 0.3
+    xdotool key i
+    wait_for 100 xdotool search --all --onlyvisible --pid "$APP_PID" --name '^ｲﾍﾞﾝﾄ登録画面$' ||
+        fail "the registration window did not open"
+    reg=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name '^ｲﾍﾞﾝﾄ登録画面$' | head -1)
+    month=$((10#$(date +%m)))
+    day=$((10#$(date +%d)))
+    # The month list (twips 240, 360 in the window: 16, 24 pixels), then the day list beside it.
+    pick() {
+        xdotool mousemove --window "$reg" "$1" 36 click 1
+        sleep 0.4
+        xdotool key Home
+        for _ in $(seq $(($2 - 1))); do xdotool key Down; done
+        xdotool key Return
+        sleep 0.3
+    }
+    pick 44 "$month"
+    pick 108 "$day"
+    # "ｲﾍﾞﾝﾄ１" (twips 240, 840: 16, 56 pixels), type, and Enter saves the line.
+    xdotool mousemove --window "$reg" 44 68 click 1
+    sleep 0.3
+    xdotool type --delay 20 "Registered"
+    xdotool key Return
+    key=$(day_key 0)
+    wait_for 50 test -f "$EVENT_DIR/$key.edt" || fail "no day file $key.edt was written"
+    if ! printf 'Registered\r\n' | cmp -s -n 12 - "$EVENT_DIR/$key.edt"; then
+        fail "the day file does not start with the typed line: $(od -c "$EVENT_DIR/$key.edt" | head -3)"
+    fi
+    [[ $(grep -c $'\r$' "$EVENT_DIR/$key.edt") == 5 ]] || fail "the day file has not five CR LF lines"
+    # "閉じる" (twips 3840, 4200: 256, 280 pixels, 81 x 33) writes the settings.
+    xdotool mousemove --window "$reg" 296 296 click 1
+    wait_for 50 grep -q 'CHECK:1' "$EVENT_DIR/Soravintheque.Ini" || fail "settings not written"
+    exit_through_tray_menu "$(tray_icon)"
+
+    rm "$EVENT_DIR/$(day_key 1).edt"
+    start_app
+    wait_for 150 main_window_visible || fail "the next start did not open on the registered day"
+    exit_through_tray_menu "$(tray_icon)"
+    ;;
+
+late_tray)
+    # No tray at start: the window waits minimised on the task bar. When the tray appears the
+    # icon is added, by events, and the window goes into the tray.
+    start_x
+    start_session
+    start_app
+    wait_for 150 main_window_visible || fail "without a tray the window must stay reachable"
+    sleep 1
+    main_window_visible >/dev/null || fail "the window was hidden without a tray"
+    start_tray
+    wait_for 100 tray_icon || fail "the icon was not added when the tray appeared"
+    wait_for 50 bash -c "! xdotool search --all --onlyvisible --pid $APP_PID --name '$TITLE'" ||
+        fail "the window did not go into the tray"
+    xdotool mousemove --window "$(tray_icon)" 4 4 click 1
+    wait_for 100 main_window_visible || fail "a left click on the late icon did not show the window"
+    exit_through_tray_menu "$(tray_icon)"
+    ;;
+
+*)
+    fail "unknown scenario $scenario"
+    ;;
+esac
+echo "PASS: $scenario"

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Shared set-up of the calendar's system tests: a private X server (Xvfb on a free display), a
+# private session bus, temporary HOME and XDG folders, and the real program copied into a
+# folder of its own. Every process started here is ended on exit, and every wait is bounded.
+set -euo pipefail
+
+SORA_EXE=${1:?usage: $0 PATH-TO-soravintheque}
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/sora-system-XXXXXX")
+APP_DIR="$WORK/app"
+EVENT_DIR="$APP_DIR/Event"
+PIDS=()
+
+cleanup() {
+    local status=$?
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${PIDS[i]}" 2>/dev/null || true
+    done
+    for pid in "${PIDS[@]}"; do
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "$pid" 2>/dev/null || true
+    done
+    if [[ -n ${DBUS_PID:-} ]]; then
+        kill "$DBUS_PID" 2>/dev/null || true
+    fi
+    if ((status != 0)) && [[ -n ${DISPLAY:-} ]]; then
+        import -display "$DISPLAY" -window root "$WORK/failure.png" 2>/dev/null &&
+            echo "screen at failure: $WORK/failure.png" >&2 && WORK_KEEP=1
+    fi
+    [[ -n ${WORK_KEEP:-} ]] || rm -rf "$WORK"
+    exit "$status"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Waits up to $1 tenths of a second for the command to succeed.
+wait_for() {
+    local tenths=$1
+    shift
+    for _ in $(seq "$tenths"); do
+        if "$@" >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+start_x() {
+    local n
+    for n in $(seq 71 170); do
+        if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
+            Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+            PIDS+=($!)
+            export DISPLAY=":$n"
+            if wait_for 100 xprop -root _XVFB_PROBE; then
+                return 0
+            fi
+            kill "${PIDS[-1]}" 2>/dev/null || true
+            unset 'PIDS[-1]'
+        fi
+    done
+    fail "no free display for Xvfb"
+}
+
+start_session() {
+    mkdir -p "$WORK/home" "$WORK/config" "$WORK/data" "$WORK/runtime" "$EVENT_DIR"
+    chmod 700 "$WORK/runtime"
+    export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
+    export XDG_RUNTIME_DIR="$WORK/runtime"
+    export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
+    unset SESSION_MANAGER
+    # A bus of our own, so no tray host of the real session is seen.
+    local out
+    out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$out")
+    DBUS_PID=$(sed -n 2p <<<"$out")
+    cp "$SORA_EXE" "$APP_DIR/soravintheque"
+}
+
+start_tray() {
+    trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel \
+        --height 32 --SetDockType false --transparent false >"$WORK/trayer.log" 2>&1 &
+    TRAYER_PID=$!
+    PIDS+=("$TRAYER_PID")
+    wait_for 100 tray_owner || fail "trayer did not take the tray selection"
+}
+
+tray_owner() {
+    xdotool search --classname trayer | grep -q .
+}
+
+start_app() {
+    (cd "$WORK" && exec "$APP_DIR/soravintheque") >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    PIDS+=("$APP_PID")
+}
+
+# A day key (MMDD) of today + $1 days.
+day_key() {
+    date -d "+$1 day" +%m%d
+}
+
+put_event() {
+    printf '%s\r\n' "$2" >"$EVENT_DIR/$1.edt"
+}
+
+TITLE='^Soravintheque  - Version 1\.00$'
+
+main_window_visible() {
+    xdotool search --all --onlyvisible --pid "$APP_PID" --name "$TITLE"
+}
+
+# The program's tray icon: a viewable window of the program inside trayer's window.
+tray_icon() {
+    local tw w hex inside=""
+    for tw in $( (xdotool search --class trayer; xdotool search --classname trayer) 2>/dev/null); do
+        inside+=" $(xwininfo -id "$tw" -tree 2>/dev/null | grep -o '0x[0-9a-f]\+' | tr '\n' ' ')"
+    done
+    for w in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
+        hex=$(printf '0x%x' "$w")
+        if [[ " $inside " == *" $hex "* ]] &&
+            xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+
+app_alive() {
+    kill -0 "$APP_PID" 2>/dev/null
+}
+
+app_gone() {
+    ! app_alive
+}
