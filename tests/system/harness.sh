@@ -53,20 +53,13 @@ wait_for() {
 }
 
 start_x() {
-    local n
-    for n in $(seq 71 170); do
-        if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
-            Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-            PIDS+=($!)
-            export DISPLAY=":$n"
-            if wait_for 100 xprop -root _XVFB_PROBE; then
-                return 0
-            fi
-            kill "${PIDS[-1]}" 2>/dev/null || true
-            unset 'PIDS[-1]'
-        fi
-    done
-    fail "no free display for Xvfb"
+    # The server picks a free display itself and tells which, so tests running side by side
+    # never meet on one display.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    PIDS+=($!)
+    wait_for 100 grep -q . "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    export DISPLAY=":$(head -1 "$WORK/display")"
+    wait_for 100 xprop -root _XVFB_PROBE || fail "no X server on $DISPLAY"
 }
 
 start_session() {
