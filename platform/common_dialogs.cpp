@@ -190,17 +190,28 @@ int32_t RunFileDialog(OPENFILENAMEA* ofn, bool save) {
         return 0;
     }
     std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
-    const size_t nameAt = path.rfind('\\') + 1;
-    const std::string name = path.substr(nameAt);
-    const size_t dot = name.rfind('.');
+    // Offsets count bytes; the name is measured as a text, since a trail byte of a double-byte
+    // character may look like a backslash.
+    const core::Text fileName = FromQt(QFileInfo(dialog.selectedFiles().constFirst()).fileName());
+    const std::string name = core::cp932::Encode(fileName);
+    const size_t nameAt = path.size() - name.size();
+    const size_t dot = fileName.rfind(u'.');
     ofn->nFileOffset = static_cast<uint16_t>(nameAt);
-    ofn->nFileExtension =
-        static_cast<uint16_t>(dot == std::string::npos ? path.size() : nameAt + dot + 1);
+    ofn->nFileExtension = static_cast<uint16_t>(
+        dot == core::Text::npos ? path.size()
+                                : nameAt + core::cp932::Encode(fileName.substr(0, dot)).size() + 1);
     if (ofn->lpstrFileTitle != nullptr && name.size() + 1 <= ofn->nMaxFileTitle) {
         std::memcpy(ofn->lpstrFileTitle, name.c_str(), name.size() + 1);
     }
     if (!filters.isEmpty()) {
-        ofn->nFilterIndex = static_cast<uint32_t>(filters.indexOf(dialog.selectedNameFilter()) + 1);
+        // The dialog names its filter by the description alone, as it shows it.
+        const QString chosen = dialog.selectedNameFilter();
+        for (qsizetype i = 0; i < filters.size(); ++i) {
+            if (filters[i] == chosen || filters[i].startsWith(chosen + QStringLiteral(" ("))) {
+                ofn->nFilterIndex = static_cast<uint32_t>(i + 1);
+                break;
+            }
+        }
     }
     return 1;
 }

@@ -7,3 +7,9 @@ sora_test(file_ops_test LABEL gui
 sora_test(platform_shell_files_test LABEL gui
     SOURCES platform_shell_files_test.cpp ${SORA_SYSTEM_GUI_SUPPORT}
     LIBS sora_gui_main platform Qt6::Widgets)
+sora_test(common_dialogs_test LABEL gui
+    SOURCES common_dialogs_test.cpp ${SORA_SYSTEM_GUI_SUPPORT}
+    LIBS sora_gui_main toollib)
+sora_test(platform_common_dialogs_test LABEL gui
+    SOURCES platform_common_dialogs_test.cpp ${SORA_SYSTEM_GUI_SUPPORT}
+    LIBS sora_gui_main platform test_support Qt6::Widgets)
