@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <mutex>
@@ -23,44 +24,67 @@ struct Converter {
     bool Ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
 };
 
-// One entry per UTF-16 unit: its code page 932 code, or 0 for "not held" (U+0000 is held and
-// is special-cased). Built once, on first use, so programs that never measure bytes never pay.
-struct CodeTable {
-    std::array<uint16_t, 65536> code{};
-    std::array<bool, 65536> held{};
+// One unit converted alone: its code, and whether the code page holds it (a unit it lacks
+// gets '?', one byte).
+struct Entry {
+    uint16_t code = '?';
+    bool held = false;
 };
 
-const CodeTable& Table() {
-    static std::unique_ptr<CodeTable> table;
+Entry ConvertUnit(Converter& conv, uint32_t u) {
+    Entry e;
+    if (!conv.Ok() || (u >= 0xD800 && u <= 0xDFFF)) {
+        return e;
+    }
+    char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    char out[8];
+    char* inp = in;
+    char* outp = out;
+    size_t inLeft = 2;
+    size_t outLeft = sizeof out;
+    iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(conv.cd, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1)) {
+        const size_t n = sizeof out - outLeft;
+        if (n == 1) {
+            e.code = static_cast<unsigned char>(out[0]);
+            e.held = true;
+        } else if (n == 2) {
+            e.code = static_cast<uint16_t>((static_cast<unsigned char>(out[0]) << 8) |
+                                           static_cast<unsigned char>(out[1]));
+            e.held = true;
+        }
+    }
+    return e;
+}
+
+// Units are converted one by one as they are first met: converting all 65,536 costs some
+// milliseconds, which a program that only writes a few texts (the tray tip at start-up, say)
+// should not pay. A word per unit: 0 not converted yet, else kKnown, kHeld and the code. The
+// array is zero-initialised static storage, so only the pages of units met become resident.
+constexpr uint32_t kKnown = 1U << 31;
+constexpr uint32_t kHeld = 1U << 16;
+std::atomic<uint32_t> converted[65536];
+
+uint32_t Lookup(char16_t unit) {
+    uint32_t v = converted[unit].load(std::memory_order_relaxed);
+    if (v == 0) {
+        thread_local Converter conv("CP932", "UTF-16LE");
+        const Entry e = ConvertUnit(conv, unit);
+        v = kKnown | (e.held ? kHeld : 0) | e.code;
+        converted[unit].store(v, std::memory_order_relaxed);
+    }
+    return v;
+}
+
+// The whole table, for loops over long texts that look up every unit; built on first use.
+const std::array<uint16_t, 65536>& Table() {
+    static std::unique_ptr<std::array<uint16_t, 65536>> table;
     static std::once_flag once;
     std::call_once(once, [] {
-        auto t = std::make_unique<CodeTable>();
+        auto t = std::make_unique<std::array<uint16_t, 65536>>();
         Converter conv("CP932", "UTF-16LE");
         for (uint32_t u = 0; u < 65536; ++u) {
-            uint16_t code = '?';
-            bool held = false;
-            if (conv.Ok() && (u < 0xD800 || u > 0xDFFF)) {
-                char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
-                char out[8];
-                char* inp = in;
-                char* outp = out;
-                size_t inLeft = 2;
-                size_t outLeft = sizeof out;
-                iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
-                if (iconv(conv.cd, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1)) {
-                    const size_t n = sizeof out - outLeft;
-                    if (n == 1) {
-                        code = static_cast<unsigned char>(out[0]);
-                        held = true;
-                    } else if (n == 2) {
-                        code = static_cast<uint16_t>((static_cast<unsigned char>(out[0]) << 8) |
-                                                     static_cast<unsigned char>(out[1]));
-                        held = true;
-                    }
-                }
-            }
-            t->code[u] = code;
-            t->held[u] = held;
+            (*t)[u] = ConvertUnit(conv, u).code;
         }
         table = std::move(t);
     });
@@ -70,23 +94,22 @@ const CodeTable& Table() {
 } // namespace
 
 uint16_t CodeOf(char16_t unit) {
-    return Table().code[unit];
+    return static_cast<uint16_t>(Lookup(unit) & 0xFFFF);
 }
 
 const uint16_t* Codes() {
-    return Table().code.data();
+    return Table().data();
 }
 
 bool Holds(char16_t unit) {
-    return Table().held[unit];
+    return (Lookup(unit) & kHeld) != 0;
 }
 
 std::string Encode(TextView text) {
-    const CodeTable& t = Table();
     std::string out;
     out.reserve(text.size() * 2);
     for (char16_t u : text) {
-        const uint16_t code = t.code[u];
+        const auto code = static_cast<uint16_t>(Lookup(u) & 0xFFFF);
         if (code > 0xFF) {
             out.push_back(static_cast<char>(code >> 8));
         }
