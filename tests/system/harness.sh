@@ -100,8 +100,11 @@ day_key() {
     date -d "+$1 day" +%m%d
 }
 
+# A day file MMDD.edt with the given lines, in code page 932 with CR LF line ends.
 put_event() {
-    printf '%s\r\n' "$2" >"$EVENT_DIR/$1.edt"
+    local key=$1
+    shift
+    printf '%s\r\n' "$@" | iconv -f UTF-8 -t CP932 >"$EVENT_DIR/$key.edt"
 }
 
 TITLE='^Soravintheque  - Version 1\.00$'
