@@ -13,3 +13,8 @@ sora_test(common_dialogs_test LABEL gui
 sora_test(platform_common_dialogs_test LABEL gui
     SOURCES platform_common_dialogs_test.cpp ${SORA_SYSTEM_GUI_SUPPORT}
     LIBS sora_gui_main platform test_support Qt6::Widgets)
+sora_test(window_utils_test LABEL gui
+    SOURCES window_utils_test.cpp ${SORA_SYSTEM_GUI_SUPPORT}
+    LIBS sora_gui_main toollib)
+sora_test(platform_window_manager_test LABEL gui
+    SOURCES platform_window_manager_test.cpp LIBS sora_gui_main platform Qt6::Widgets)
