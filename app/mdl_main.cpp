@@ -53,7 +53,7 @@ void Main() {
     TrayIcon.cbSize = sizeof(TaskTray::NOTIFYICONDATA);
 
     forms::FrmEvent& frmEvent = forms::TheFrmEvent();
-    TrayIcon.hWnd = static_cast<uint32_t>(frmEvent.hWnd());
+    TrayIcon.hWnd = TaskTray::ShortHandle(frmEvent.hWnd());
     TrayIcon.uID = 1;
     TrayIcon.uFlags = TaskTray::NIF_MESSAGE + TaskTray::NIF_ICON + TaskTray::NIF_TIP;
     TrayIcon.uCallbackMessage = TaskTray::WM_MOUSEMOVE;

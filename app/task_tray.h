@@ -2,6 +2,8 @@
 // calls, and the wiring that lets the shell's tray messages reach the program's windows.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/tray_icon.h"
 
 namespace TaskTray {
@@ -22,5 +24,9 @@ using platform::WM_RBUTTONDOWN;
 // mouse-move event with X = the mouse message times the twips per pixel, icon handles show
 // the window's icon, and SetForegroundWindow raises the window. Safe to call again.
 void ConnectShellToWindows();
+
+// The 32-bit handle of a window for the record's hWnd. Native handles can be wider (a pointer
+// on some platforms); the wiring maps the short form back to the window.
+uint32_t ShortHandle(int64_t hWnd);
 
 } // namespace TaskTray

@@ -143,11 +143,11 @@ void FrmEvent::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
     (void)Button, (void)Shift, (void)Y;
     const int64_t msg = core::IntDiv(X, ui::Screen::TwipsPerPixelX());
     if (msg == TaskTray::WM_LBUTTONDOWN) {
-        TaskTray::SetForegroundWindow(static_cast<uint32_t>(hWnd()));
+        TaskTray::SetForegroundWindow(TaskTray::ShortHandle(hWnd()));
         ui::DoEvents();
         ShowFromTray();
     } else if (msg == TaskTray::WM_RBUTTONDOWN) {
-        TaskTray::SetForegroundWindow(static_cast<uint32_t>(hWnd()));
+        TaskTray::SetForegroundWindow(TaskTray::ShortHandle(hWnd()));
         ui::DoEvents();
         PopupMenu(MnuTray);
     }

@@ -118,6 +118,18 @@ public:
     bool available = true;
 };
 
+// Records boxes as the toolkit's double does, and also writes each one to stderr, so a test
+// that watches the process end can see the error box.
+class PrintingBoxes final : public sora_test::RecordingBoxes {
+public:
+    int Show(const core::Text& prompt, int32_t buttons, const core::Text& title) override {
+        std::fprintf(stderr, "BOX [%s] %s\n", core::ToUtf8(title).c_str(),
+                     core::ToUtf8(prompt).c_str());
+        std::fflush(stderr);
+        return RecordingBoxes::Show(prompt, buttons, title);
+    }
+};
+
 class CalendarTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -192,7 +204,7 @@ protected:
     SharedDrive c{u'C', "SORA_CALENDAR_TEST_C"};
     SharedDrive home{u'H', "SORA_CALENDAR_TEST_HOME"};
     testing_support::FakeClock clock{{2000, 1, 23}};
-    sora_test::RecordingBoxes boxes;
+    PrintingBoxes boxes;
     sora_test::CountingBeep beeps;
     FakeTray tray;
 };

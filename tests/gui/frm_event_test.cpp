@@ -61,6 +61,38 @@ TEST_F(EventWindow, TodayLineInFullWidthColouredByWeekday) {
     EXPECT_EQ(TheFrmEvent().LblToday.Caption(), u"１９９９年１２月３１日　金曜日");
 }
 
+// How many pixels of the message area differ from its background: its drawn text.
+int TextPixels(ui::PictureBox& pic) {
+    const QImage image = ui::qt::SurfaceImage(pic);
+    if (image.isNull()) {
+        return 0;
+    }
+    const QRgb back = image.pixel(0, 0);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            n += image.pixel(x, y) != back ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(EventWindow, MessagesDrawnIntoThePictureArea) {
+    FrmEvent& f = StartWith(1, {1});
+    EXPECT_FALSE(f.PicMsg.Visible());
+    Press(f.CmdDayChange(0));
+    ASSERT_TRUE(f.PicMsg.Visible());
+    const int today = TextPixels(f.PicMsg);
+    EXPECT_GT(today, 50);
+    ui::DestroyForms();
+    MdlMain::EventDir = u"C:\\Cal\\Event\\";
+    c.Put("Cal\\Event\\Soravintheque.Ini", "CHECK:0\r\n");
+    std::filesystem::remove(c.NativeOf("Cal\\Event\\0124.edt"));
+    MdlMain::Main();
+    // "本日のイベントはありません" is longer than "↑本日のイベント情報".
+    EXPECT_GT(TextPixels(TheFrmEvent().PicMsg), today);
+}
+
 TEST_F(EventWindow, OnlyTodayHasEvents) {
     FrmEvent& f = StartWith(0, {0});
     EXPECT_TRUE(f.Visible());

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "tests/gui/calendar_fixture.h"
 #include "ui/error_trap.h"
+#include "ui/qt/native.h"
 
 namespace {
 
@@ -176,17 +177,24 @@ TEST_F(MainTest, ReadCheckDays) {
 }
 
 TEST_F(MainTest, UnwritableEventFolderEndsThroughTheErrorTrap) {
-    // The program folder's Event is a file: creating the folder fails silently, and the first
-    // write raises, reaching the error box and the end.
+    // Where the Event folder should be there is a file: creating the folder fails silently,
+    // and saving a line raises; the error box names the error and the program ends.
     c.Put("Cal\\Event", "not a folder");
     EXPECT_EXIT(
         {
             MdlMain::Main();
             forms::FrmMain& m = TheFrmMain();
-            m.Show(ui::vbModeless);
-            ui::Trapped([&] { MdlMain::SaveDay(u"0123", {u"x", u"", u"", u"", u""}); });
+            sora_test::ShowActive(m);
+            m.CmbMonth.SetListIndex(0);
+            m.CmbDay.SetListIndex(22);
+            sora_test::Click(m.CmdEdit(0));
+            QTest::keyClicks(ui::qt::NativeWidget(m.TxtEvent(0)), "x");
+            QTest::keyClick(ui::qt::NativeWidget(m.TxtEvent(0)), Qt::Key_Return);
+            QApplication::processEvents();
+            std::fprintf(stderr, "still running\n");
+            std::exit(3);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(1), "BOX .*実行時エラー");
     EXPECT_EQ(c.Get("Cal\\Event"), "not a folder");
 }
 
@@ -214,6 +222,26 @@ TEST_F(MainTest, SigtermSavesTheLineBeingEditedAndEnds) {
     EXPECT_EQ(DayBytes("0123"), Sjis(u"古い\r\n新しい\r\n未登録\r\n未登録\r\n未登録\r\n"));
     // The settings are not written on the way out.
     EXPECT_FALSE(c.Exists("Cal\\Event\\Soravintheque.Ini"));
+}
+
+TEST_F(MainTest, QuitOfTheApplicationSavesTheLineBeingEdited) {
+    Day("0123", {u"古い"});
+    EXPECT_EXIT(
+        {
+            MdlMain::WatchSessionEnd();
+            MdlMain::Main();
+            forms::FrmMain& m = TheFrmMain();
+            m.Show(ui::vbModeless);
+            m.CmbMonth.SetListIndex(0);
+            m.CmbDay.SetListIndex(22);
+            m.TxtEvent(4).SetEnabled(true);
+            m.TxtEvent(4).SetText(u"最後");
+            // What the session manager's quit comes down to.
+            QMetaObject::invokeMethod(qApp, "aboutToQuit");
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "NIM_DELETE uID=1");
+    EXPECT_EQ(DayBytes("0123"), Sjis(u"古い\r\n未登録\r\n未登録\r\n未登録\r\n最後\r\n"));
 }
 
 } // namespace
