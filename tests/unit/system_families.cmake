@@ -5,3 +5,5 @@ sora_test(platform_drives_test LABEL unit
     SOURCES platform_drives_test.cpp LIBS platform test_support)
 sora_test(platform_kernel_test LABEL unit
     SOURCES platform_kernel_test.cpp LIBS platform test_support)
+sora_test(platform_session_test LABEL unit
+    SOURCES platform_session_test.cpp LIBS platform Qt6::DBus Qt6::Core)
