@@ -122,6 +122,28 @@ late_tray)
     exit_through_tray_menu "$(tray_icon)"
     ;;
 
+late_tray_from_window)
+    # With events and no tray, "ﾀｽｸﾄﾚｲへ" leaves the window on the task bar; a tray that
+    # appears later gets the icon and the window.
+    start_x
+    start_session
+    put_event "$(day_key 0)" "Today"
+    start_app
+    wait_for 150 main_window_visible || fail "the event window did not appear"
+    w=$(main_window_visible | head -1)
+    # "ﾀｽｸﾄﾚｲへ" at twips 1440, 4680 (96, 312 pixels, 81 x 33) of the client area, below the
+    # menu bar: the window's height less the client's 5295 twips (353 pixels).
+    height=$(xwininfo -id "$w" | sed -n 's/.*Height: *//p')
+    xdotool mousemove --window "$w" 136 $((height - 353 + 328)) click 1
+    sleep 1
+    main_window_visible >/dev/null || fail "the window was hidden without a tray"
+    start_tray
+    wait_for 100 tray_icon || fail "the icon was not added when the tray appeared"
+    wait_for 50 bash -c "! xdotool search --all --onlyvisible --pid $APP_PID --name '$TITLE'" ||
+        fail "the window did not go into the tray"
+    exit_through_tray_menu "$(tray_icon)"
+    ;;
+
 *)
     fail "unknown scenario $scenario"
     ;;
