@@ -144,6 +144,32 @@ late_tray_from_window)
     exit_through_tray_menu "$(tray_icon)"
     ;;
 
+late_status_notifier)
+    # No tray at start; then a panel's StatusNotifierWatcher with its host registers on the
+    # session bus: the icon is registered with it and the window goes into the tray. The
+    # item's activation shows the window; SIGTERM ends the program cleanly.
+    [[ -x $SORA_SNI_WATCHER ]] || fail "no fake StatusNotifierWatcher given"
+    start_x
+    start_session
+    start_app
+    wait_for 150 main_window_visible || fail "without a tray the window must stay reachable"
+    "$SORA_SNI_WATCHER" >"$WORK/sni.log" 2>&1 &
+    PIDS+=($!)
+    wait_for 100 grep -q '^item ' "$WORK/sni.log" || fail "no item registered: $(cat "$WORK/sni.log")"
+    wait_for 50 bash -c "! xdotool search --all --onlyvisible --pid $APP_PID --name '$TITLE'" ||
+        fail "the window did not go into the tray"
+    item=$(sed -n 's/^item //p' "$WORK/sni.log" | head -1)
+    service=${item%%/*}
+    dbus-send --session --type=method_call --dest="$service" /StatusNotifierItem \
+        org.kde.StatusNotifierItem.Activate int32:0 int32:0
+    wait_for 100 main_window_visible || fail "the item's activation did not show the window"
+    kill -TERM "$APP_PID"
+    wait_for 100 app_gone || fail "the program did not end on SIGTERM"
+    rc=0
+    wait "$APP_PID" || rc=$?
+    [[ $rc == 0 ]] || fail "the program ended with $rc on SIGTERM"
+    ;;
+
 *)
     fail "unknown scenario $scenario"
     ;;

@@ -4,7 +4,8 @@
 # folder of its own. Every process started here is ended on exit, and every wait is bounded.
 set -euo pipefail
 
-SORA_EXE=${1:?usage: $0 PATH-TO-soravintheque}
+SORA_EXE=${1:?usage: $0 PATH-TO-soravintheque [PATH-TO-fake_sni_watcher]}
+SORA_SNI_WATCHER=${2:-}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/sora-system-XXXXXX")
 APP_DIR="$WORK/app"
 EVENT_DIR="$APP_DIR/Event"
