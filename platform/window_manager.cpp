@@ -132,6 +132,15 @@ public:
             next_ += 4;
             it = byWindow_.emplace(hWnd, next_).first;
             menus_.emplace(next_, DefaultSystemMenu());
+            // The menu goes with its window, so a later window that is given the same handle
+            // starts with a menu of its own.
+            if (QWidget* widget = qt::WidgetOf(hWnd)) {
+                const HMENU menu = next_;
+                QObject::connect(widget, &QObject::destroyed, &lifetime_, [this, hWnd, menu] {
+                    byWindow_.erase(hWnd);
+                    menus_.erase(menu);
+                });
+            }
         }
         if (bRevert != 0) {
             menus_[it->second] = DefaultSystemMenu();
@@ -306,6 +315,7 @@ private:
         return nullptr;
     }
 
+    QObject lifetime_; // ends the connections to windows when the service goes
     std::map<HWND, HMENU> byWindow_;
     std::map<HMENU, std::vector<MenuItem>> menus_;
     HMENU next_ = 0x2000;

@@ -46,6 +46,18 @@ TEST_F(WindowManager, SystemMenuHasACloseItemThatCanBeReplaced) {
     EXPECT_EQ(wm->GetSystemMenu(0, 0), 0);
 }
 
+TEST_F(WindowManager, AMenuGoesWithItsWindow) {
+    platform::HMENU menu;
+    {
+        QWidget other;
+        const auto h = static_cast<platform::HWND>(other.winId());
+        menu = wm->GetSystemMenu(h, 0);
+        const std::string close = MenuString(menu, platform::SC_CLOSE);
+        wm->ModifyMenuA(menu, platform::SC_CLOSE, platform::MF_GRAYED, 0, close.c_str());
+    }
+    EXPECT_EQ(MenuString(menu, 0, 256, platform::MF_BYPOSITION), ""); // the menu is gone
+}
+
 TEST_F(WindowManager, DrawMenuBarMakesTheCloseButtonFollowTheMenu) {
     window.show();
     const platform::HMENU menu = wm->GetSystemMenu(Hwnd(), 0);
