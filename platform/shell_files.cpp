@@ -154,6 +154,9 @@ int32_t CopyOneFile(const std::string& src, const std::string& target) {
         }
         return FsyncFolder(Parent(target)) ? 0 : DE_ERROR;
     }
+    if (!S_ISREG(st.st_mode)) {
+        return DE_ACCESSDENIED; // a device or pipe is no file to copy (and could block the read)
+    }
     const int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         return ResultFor(errno);
