@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -245,6 +246,23 @@ TEST_F(ControlsTest, KeyPressRunsOncePerCharacterOfAnInputMethodCommit) {
     EXPECT_EQ(f.TxtEvent(0).Text(), u"日語カ") << "a wholly cancelled commit types nothing";
 }
 
+TEST_F(ControlsTest, EachCommittedCharacterIsTypedBeforeTheNextKeyPress) {
+    FrmKeys& f = Keys();
+    f.TxtEvent(0).SetFocus();
+    std::vector<core::Text> seen;
+    f.TxtEvent.KeyPress = [&f, &seen](int16_t Index, int16_t& KeyAscii) {
+        seen.push_back(f.TxtEvent(Index).Text());
+        if (f.TxtEvent(Index).Text().size() >= 2) {
+            KeyAscii = 0; // a limit on the length, as the registration window keeps one
+        }
+    };
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("日本語"));
+    QApplication::sendEvent(Edit(0), &commit);
+    EXPECT_EQ(seen, (std::vector<core::Text>{u"", u"日", u"日本"}));
+    EXPECT_EQ(f.TxtEvent(0).Text(), u"日本");
+}
+
 TEST_F(ControlsTest, CtrlVIsKeyPressTwentyTwoAndZeroCancelsThePaste) {
     FrmKeys& f = Keys();
     QGuiApplication::clipboard()->setText(QStringLiteral("貼付"));
@@ -325,6 +343,18 @@ TEST_F(ControlsTest, ColoursAreFixedOrSystemColours) {
     f.TxtEvent(2).SetEnabled(false);
     EXPECT_EQ(Edit(2)->palette().color(QPalette::Disabled, QPalette::Base),
               QApplication::palette().color(QPalette::Button));
+}
+
+TEST_F(ControlsTest, TheClassicJapaneseFontIsServedByAnInstalledOne) {
+    FrmKeys& f = Keys();
+    f.LblUnder.SetFont(ui::Font{.Size = 14.25f, .Bold = true});
+    const QFontInfo info(ui::qt::NativeWidget(f.LblUnder)->font());
+    EXPECT_TRUE(info.family() == QStringLiteral("IPAPGothic") ||
+                info.family() == QStringLiteral("Noto Sans CJK JP"))
+        << info.family().toStdString();
+    EXPECT_TRUE(info.bold());
+    EXPECT_EQ(f.LblUnder.Font().Size, 14.25f);
+    EXPECT_EQ(f.LblUnder.Font().Name, u"ＭＳ Ｐゴシック");
 }
 
 TEST_F(ControlsTest, AnIndexWithoutAMemberIsSubscriptOutOfRange) {

@@ -3,9 +3,25 @@
 // starts the toolkit the same way before it runs the statement under test.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
+#include "ui/services.h"
 #include "ui/toolkit.h"
+
+namespace {
+// A box that no test answers must not hang the run: it is reported and answered at once
+// (OK, or No to a question). Tests install their own doubles over it.
+class UnansweredBoxes : public ui::MessageBoxService {
+public:
+    int Show(const core::Text& prompt, int32_t buttons, const core::Text& title) override {
+        std::fprintf(stderr, "unanswered message box [%s]: %s\n", core::ToUtf8(title).c_str(),
+                     core::ToUtf8(prompt).c_str());
+        const int32_t kind = buttons & 7;
+        return kind == ui::vbYesNo || kind == ui::vbYesNoCancel ? ui::vbNo : ui::vbOK;
+    }
+};
+} // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -16,5 +32,7 @@ int main(int argc, char** argv) {
     static int qtArgc = 1;
     static char* qtArgv[] = {argv[0], nullptr};
     ui::StartToolkit(qtArgc, qtArgv);
+    static UnansweredBoxes unanswered;
+    ui::SetDefaultMessageBoxService(&unanswered);
     return RUN_ALL_TESTS();
 }

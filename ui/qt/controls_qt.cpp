@@ -860,9 +860,14 @@ bool Peer::OnInputMethod(QInputMethodEvent* e) {
     if (commit.isEmpty()) {
         return false;
     }
+    // One KeyPress per committed character, each character typed before the next KeyPress
+    // runs, so a handler sees the text grow as with typed keys.
     QPointer<QWidget> alive = widget;
     Form* form = &control.Parent();
-    QString kept;
+    const QString preedit = e->preeditString();
+    const QList<QInputMethodEvent::Attribute> attributes = e->attributes();
+    int replaceStart = e->replacementStart();
+    int replaceLength = e->replacementLength();
     for (qsizetype i = 0; i < commit.size(); ++i) {
         QString ch(commit[i]);
         int16_t code = core::cp932::SignedCodeOf(commit[i].unicode());
@@ -878,16 +883,21 @@ bool Peer::OnInputMethod(QInputMethodEvent* e) {
         if (keyAscii == 0) {
             continue;
         }
-        kept += keyAscii == code ? ch : CharacterOf(keyAscii);
+        QInputMethodEvent one;
+        one.setCommitString(keyAscii == code ? ch : CharacterOf(keyAscii), replaceStart,
+                            replaceLength);
+        replaceStart = 0;
+        replaceLength = 0;
+        resending = widget;
+        QApplication::sendEvent(widget, &one);
+        resending = nullptr;
     }
-    if (kept == commit) {
-        return false;
+    if (!preedit.isEmpty() || !attributes.isEmpty()) {
+        QInputMethodEvent rest(preedit, attributes);
+        resending = widget;
+        QApplication::sendEvent(widget, &rest);
+        resending = nullptr;
     }
-    QInputMethodEvent again(e->preeditString(), e->attributes());
-    again.setCommitString(kept, e->replacementStart(), e->replacementLength());
-    resending = widget;
-    QApplication::sendEvent(widget, &again);
-    resending = nullptr;
     return true;
 }
 

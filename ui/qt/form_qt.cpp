@@ -273,7 +273,9 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
 
 void ClientWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    surface.Fit();
+    if (!surface.image.isNull()) {
+        surface.Fit();
+    }
 }
 
 namespace {

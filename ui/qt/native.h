@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "ui/form.h"
+#include "ui/services.h"
 
 class QAction;
 class QMenu;
@@ -27,5 +28,7 @@ QImage SurfaceImage(PictureBox& picture);
 QImage SurfaceImage(Form& form);
 // The icon behind an icon handle (Form::IconHandle).
 QIcon IconOfHandle(int64_t handle);
+// The toolkit's own message boxes (QMessageBox with Japanese buttons), the default service.
+MessageBoxService& ToolkitMessageBoxes();
 
 } // namespace ui::qt

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ui/qt/native.h"
 #include "ui/services.h"
 
 namespace ui {
@@ -113,10 +114,16 @@ public:
 
 } // namespace
 
-void InstallDefaultServices() {
+namespace qt {
+MessageBoxService& ToolkitMessageBoxes() {
     static QtMessageBoxes boxes;
+    return boxes;
+}
+} // namespace qt
+
+void InstallDefaultServices() {
     static QtBeep beep;
-    SetDefaultMessageBoxService(&boxes);
+    SetDefaultMessageBoxService(&qt::ToolkitMessageBoxes());
     SetDefaultBeepService(&beep);
 }
 

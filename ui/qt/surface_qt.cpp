@@ -234,8 +234,11 @@ void Surface::Box(float x1, float y1, float x2, float y2, Color color, bool fill
 }
 
 void Surface::Paint(QPainter& painter) {
-    Fit();
-    painter.drawImage(Inner().topLeft(), image);
+    // Nothing drawn yet: the background is the widget's own, no image is made.
+    if (!image.isNull()) {
+        Fit();
+        painter.drawImage(Inner().topLeft(), image);
+    }
 }
 
 SurfaceWidget::SurfaceWidget(QWidget* parent) : QFrame(parent), surface(this) {}
@@ -250,7 +253,9 @@ void SurfaceWidget::paintEvent(QPaintEvent* event) {
 
 void SurfaceWidget::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
-    surface.Fit();
+    if (!surface.image.isNull()) {
+        surface.Fit();
+    }
 }
 
 } // namespace ui::qt
