@@ -6,8 +6,8 @@
 namespace toollib {
 namespace {
 
-// The letters code page 932 holds in both cases: Latin (half- and full-width), Greek and
-// Cyrillic.
+// The letters code page 932 holds in both cases: Latin (half- and full-width), Greek,
+// Cyrillic and the small Roman numerals i to x.
 char16_t Upper(char16_t c) {
     if ((c >= u'a' && c <= u'z') || (c >= u'ａ' && c <= u'ｚ') ||
         (c >= u'\u03B1' && c <= u'\u03C9' && c != u'\u03C2') ||
@@ -16,6 +16,9 @@ char16_t Upper(char16_t c) {
     }
     if (c == u'\u0451') {
         return u'\u0401';
+    }
+    if (c >= u'\u2170' && c <= u'\u2179') {
+        return static_cast<char16_t>(c - 0x10);
     }
     return c;
 }

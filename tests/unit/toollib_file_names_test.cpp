@@ -124,12 +124,16 @@ TEST(FileFound, WarnsOnlyWhenMissing) {
     k.FileFound(u"c:\\ｄａｔａ\\かなｶﾅ\\x.edt");
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].prompt, u"[ C:\\ＤＡＴＡ\\かなｶﾅ\\X.EDT ] が見つかりません。");
+    // Every letter the code page holds in both cases: Greek, Cyrillic, small Roman numerals.
+    k.FileFound(u"c:\\αω\\жё\\ⅰⅹ.edt");
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown[2].prompt, u"[ C:\\ΑΩ\\ЖЁ\\ⅠⅩ.EDT ] が見つかりません。");
 
     // A folder is not a file, and an empty name is missing.
     k.FileFound(u"C:\\data");
     k.FileFound(u"");
-    ASSERT_EQ(boxes.shown.size(), 4u);
-    EXPECT_EQ(boxes.shown[3].prompt, u"[  ] が見つかりません。");
+    ASSERT_EQ(boxes.shown.size(), 5u);
+    EXPECT_EQ(boxes.shown[4].prompt, u"[  ] が見つかりません。");
 }
 
 } // namespace
