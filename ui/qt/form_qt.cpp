@@ -15,8 +15,10 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionComplex>
 #include <QTimer>
 #include <QWindow>
 
@@ -81,6 +83,41 @@ void Dispatch(Form* form, const std::function<void()>& handler) {
         return;
     }
     Trapped(handler);
+}
+
+// Drop-down lists as narrow as the classic ones (855 twips for "31日" at 12 points): a slim
+// arrow and little padding, drawn by the application's own style otherwise.
+class SlimComboStyle : public QProxyStyle {
+public:
+    SlimComboStyle() : QProxyStyle(QApplication::style()->name()) {}
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override {
+        if (control != CC_ComboBox) {
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        }
+        const QRect r = option->rect;
+        const int arrow = std::min(16, r.width() / 3);
+        switch (sub) {
+        case SC_ComboBoxArrow:
+            return visualRect(option->direction, r,
+                              QRect(r.right() - arrow - 1, r.top() + 2, arrow, r.height() - 4));
+        case SC_ComboBoxEditField:
+            return visualRect(
+                option->direction, r,
+                QRect(r.left() + 3, r.top() + 2, r.width() - arrow - 6, r.height() - 4));
+        default:
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        }
+    }
+};
+
+QStyle* SlimCombos() {
+    static QStyle* style = [] {
+        auto* s = new SlimComboStyle;
+        s->setParent(qApp);
+        return s;
+    }();
+    return style;
 }
 
 // A check box whose click toggles between unticked and ticked only; greyed comes from code.
@@ -165,6 +202,7 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
         defaultBack = SystemColor(COLOR_WINDOW);
         auto* b = new QComboBox(parent);
         b->setEditable(false);
+        b->setStyle(SlimCombos());
         for (const core::Text& item : d.List) {
             b->addItem(Q(item));
         }
