@@ -94,6 +94,15 @@ TEST(ChangeDate, UnreadableYearsAreTypeMismatch) {
     EXPECT_EQ(k.ChangeDate(0, u"+9990123"), u"-9890123"); // the year +999
 }
 
+TEST(ChangeDate, SeparatorBeyond32767Overflows) {
+    toollib::KesparCmd k;
+    // The separators go through EraseString, whose positions are 16-bit.
+    const Text digits(40000, u'1');
+    EXPECT_EQ(k.ChangeDate(8, digits), u"11111111");
+    EXPECT_EQ(ErrorOf([&] { k.ChangeDate(8, digits + u"/2"); }), 6);
+    EXPECT_EQ(k.ChangeDate(8, u"2000/01/2" + Text(32760, u'3')), u"33333333");
+}
+
 TEST(GetWeek, WeekdayNames) {
     toollib::KesparCmd k;
     struct Row {
