@@ -96,7 +96,7 @@ TEST(DirMake, CreatesLevelsTopDown) {
     k.DirMake(dir);
     EXPECT_EQ(dir, u"C:\\A\\B\\");
     EXPECT_TRUE(std::filesystem::is_directory(c.NativeOf("A/B")));
-    // One pump before each level: C:, then C:\A, then C:\A\B (the drive's root already exists).
+    // One pump before each level: before C:\A and before C:\A\B (the drive part is no level).
     EXPECT_EQ(seen, (std::vector<std::vector<bool>>{{false, false}, {true, false}}));
 
     // An existing level is passed over without an error.
