@@ -48,6 +48,17 @@ char16_t FoldCase(char16_t c) {
     if (c >= u'ａ' && c <= u'ｚ') {
         return static_cast<char16_t>(c - u'ａ' + u'Ａ');
     }
+    // The other letters code page 932 holds in both cases: Greek, Cyrillic, small Roman numerals.
+    if ((c >= u'\u03B1' && c <= u'\u03C9' && c != u'\u03C2') ||
+        (c >= u'\u0430' && c <= u'\u044F')) {
+        return static_cast<char16_t>(c - 0x20);
+    }
+    if (c == u'\u0451') {
+        return u'\u0401';
+    }
+    if (c >= u'\u2170' && c <= u'\u2179') {
+        return static_cast<char16_t>(c - 0x10);
+    }
     return c;
 }
 

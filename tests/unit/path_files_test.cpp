@@ -236,6 +236,23 @@ TEST(ExistKill, DosStarDotStarMatchesNamesWithoutExtension) {
     EXPECT_FALSE(c.Exists("T/a.b.c"));
 }
 
+TEST(ExistKill, MatchesEveryLetterWithoutRegardToCase) {
+    TempDrive c;
+    toollib::KesparCmd k;
+    c.Put("T/ΑΩ.edt", "x");
+    c.Put("T/ЖЁ.edt", "x");
+    c.Put("T/ⅠⅩ.edt", "x");
+    c.Put("T/ＡＢ.edt", "x");
+    k.ExistKill(u"C:\\T\\αω.EDT");
+    k.ExistKill(u"C:\\T\\жё.*");
+    k.ExistKill(u"C:\\T\\ⅰⅹ.edt");
+    k.ExistKill(u"C:\\T\\ａｂ.edt");
+    EXPECT_FALSE(c.Exists("T/ΑΩ.edt"));
+    EXPECT_FALSE(c.Exists("T/ЖЁ.edt"));
+    EXPECT_FALSE(c.Exists("T/ⅠⅩ.edt"));
+    EXPECT_FALSE(c.Exists("T/ＡＢ.edt"));
+}
+
 TEST(ExistKill, RelativeName) {
     TempDrive c;
     toollib::KesparCmd k;
