@@ -165,6 +165,15 @@ TEST_F(FormTest, ModalShowingReturnsWhenTheFormUnloads) {
                                                  "Unload", "returned"}));
 }
 
+TEST_F(FormTest, HidingAModalFormEndsItsShowingAndKeepsItLoaded) {
+    FrmProbe& f = TheProbe();
+    ui::QueueModalAction([](ui::Form& shown) { shown.Hide(); });
+    f.Show(ui::vbModal);
+    EXPECT_TRUE(f.IsLoaded());
+    EXPECT_FALSE(f.Visible());
+    EXPECT_EQ(ui::qt::NativeWindow(f)->windowModality(), Qt::NonModal);
+}
+
 TEST_F(FormTest, WindowStateAndVisibility) {
     FrmProbe& f = TheProbe();
     sora_test::ShowActive(f);

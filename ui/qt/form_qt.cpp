@@ -273,7 +273,9 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
         widget->setToolTip(Q(d.ToolTipText));
     }
     widget->setFocusPolicy(!focusable ? Qt::NoFocus : d.TabStop ? Qt::StrongFocus : Qt::ClickFocus);
-    widget->setMouseTracking(true);
+    // Moves without a button reach only controls that have a MouseMove handler.
+    widget->setMouseTracking(static_cast<bool>(c.MouseMove) ||
+                             (c.array_ != nullptr && static_cast<bool>(c.array_->MouseMove)));
     widget->installEventFilter(this);
     if (windowless) {
         // Labels and images are painted on their container, beneath every windowed control.
@@ -659,7 +661,11 @@ void Form::Show(int16_t Modal, Form* OwnerForm) {
 }
 
 void Form::Hide() {
-    Realised().window->hide();
+    qt::FormPeer& p = Realised();
+    p.window->hide();
+    if (p.modalLoop) {
+        p.modalLoop->quit(); // a modal showing ends when its form is hidden
+    }
 }
 
 core::Text Form::Caption() {
