@@ -84,7 +84,7 @@ void CheckRemovalPositions(core::TextView target, const std::vector<int32_t>& ra
 constexpr std::array<const char16_t*, 7> kWeekdayNames = {u"日", u"月", u"火", u"水",
                                                           u"木", u"金", u"土"};
 
-// Reads `count` to `maxCount` decimal digits at `pos`; false when there are fewer.
+// Reads `minCount` to `maxCount` decimal digits at `pos`; false when there are fewer.
 bool ReadDigits(core::TextView s, size_t& pos, size_t minCount, size_t maxCount, int& value) {
     size_t n = 0;
     value = 0;
@@ -183,8 +183,8 @@ Text DateTextRoutines::ChangeDate(const int32_t& ConvMode, const Text& DateStr,
 }
 
 Text DateTextRoutines::GetWeek(const Text& DateStr) {
-    // yyyy/mm/dd, yyyy-mm-dd, and the month and day with one digit as well (yyyy/m/d); the
-    // same separator both times.
+    // yyyy/mm/dd and yyyy-mm-dd, and with slashes the month and day with one digit as well
+    // (yyyy/m/d); the same separator both times.
     size_t pos = 0;
     int year = 0;
     int month = 0;
@@ -196,11 +196,13 @@ Text DateTextRoutines::GetWeek(const Text& DateStr) {
     if (sep != u'/' && sep != u'-') {
         return Text();
     }
-    if (!ReadDigits(DateStr, pos, 1, 2, month) || pos >= DateStr.size() || DateStr[pos] != sep) {
+    const size_t fewest = sep == u'/' ? 1 : 2;
+    if (!ReadDigits(DateStr, pos, fewest, 2, month) || pos >= DateStr.size() ||
+        DateStr[pos] != sep) {
         return Text();
     }
     ++pos;
-    if (!ReadDigits(DateStr, pos, 1, 2, day) || pos != DateStr.size()) {
+    if (!ReadDigits(DateStr, pos, fewest, 2, day) || pos != DateStr.size()) {
         return Text();
     }
     const core::Date d{year, month, day};

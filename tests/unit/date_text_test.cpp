@@ -116,7 +116,7 @@ TEST(GetWeek, WeekdayNames) {
         {u"2000/1/25", u"火"},
         {u"2026/12/31", u"木"},
         {u"2000/01/22", u"土"},
-        {u"2000-1-5", u"水"},
+        {u"2000/1/05", u"水"},
         // Not dates.
         {u"abc", u""},
         {u"", u""},
@@ -132,6 +132,9 @@ TEST(GetWeek, WeekdayNames) {
         {u"2000/001/23", u""},
         {u"２０００/01/23", u""},
         {u"0099/01/01", u""},
+        // With hyphens the month and day take two digits each.
+        {u"2000-1-5", u""},
+        {u"2000-01-5", u""},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(k.GetWeek(r.date), r.want) << core::ToUtf8(r.date);
