@@ -204,6 +204,33 @@ TEST_F(FormTest, TrayMessagesArriveAsMouseMoveWithTheMessageInX) {
     EXPECT_FALSE(ui::DeliverMouseMove(hWnd + 12345, 0, 0, 1, 0));
 }
 
+TEST_F(FormTest, TheCloseBoxUnloadsUnlessTheFormHasNone) {
+    FrmProbe& f = TheProbe();
+    sora_test::ShowActive(f);
+    f.SetCloseEnabled(false);
+    ui::qt::NativeWindow(f)->close();
+    EXPECT_TRUE(f.IsLoaded());
+    f.SetCloseEnabled(true);
+    ui::qt::NativeWindow(f)->close();
+    EXPECT_FALSE(f.IsLoaded());
+    EXPECT_EQ(journal, (std::vector<std::string>{"Load", "Unload"}));
+}
+
+TEST_F(FormTest, WindowUtilitiesKeepTheHandle) {
+    FrmProbe& f = TheProbe();
+    sora_test::ShowActive(f);
+    const int64_t hWnd = f.hWnd();
+    f.SetTopmost(true);
+    f.SetCloseEnabled(false);
+    EXPECT_TRUE(f.Topmost());
+    EXPECT_FALSE(f.CloseEnabled());
+    EXPECT_TRUE(ui::qt::NativeWindow(f)->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(ui::qt::NativeWindow(f)->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(f.hWnd(), hWnd) << "the tray and the window utilities hold the handle";
+    EXPECT_EQ(ui::FormByHwnd(hWnd), &f);
+}
+
 TEST_F(FormTest, AHiddenMenuPopsUpAndItsChoiceRunsAfterItCloses) {
     FrmProbe& f = TheProbe();
     sora_test::ShowActive(f);
