@@ -147,6 +147,8 @@ void WatchSessionEnd() {
         sa.sa_flags = SA_RESTART;
         sigaction(SIGTERM, &sa, nullptr);
         sigaction(SIGHUP, &sa, nullptr);
+        // Ctrl+C where the program was started from a terminal ends it the same way.
+        sigaction(SIGINT, &sa, nullptr);
     }
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (app == nullptr) {

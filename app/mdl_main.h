@@ -31,7 +31,7 @@ void LoadSettings();
 // The raw CHECK value (one character, possibly empty), "0" when there is none.
 core::Text ReadCheckDays();
 
-// Ends the program cleanly when the desktop session ends: SIGTERM and SIGHUP (through a
+// Ends the program cleanly when the desktop session ends: SIGTERM, SIGHUP and SIGINT (through a
 // self-pipe into the event loop) and the session manager's quit end it as the event window's
 // unload does; the session manager's request to save saves an event line being edited.
 void WatchSessionEnd();

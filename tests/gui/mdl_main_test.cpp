@@ -198,28 +198,32 @@ TEST_F(MainTest, UnwritableEventFolderEndsThroughTheErrorTrap) {
     EXPECT_EQ(c.Get("Cal\\Event"), "not a folder");
 }
 
-TEST_F(MainTest, SigtermSavesTheLineBeingEditedAndEnds) {
-    Day("0123", {u"古い"});
-    EXPECT_EXIT(
-        {
-            MdlMain::WatchSessionEnd();
-            MdlMain::Main();
-            forms::FrmMain& m = TheFrmMain();
-            m.Show(ui::vbModeless);
-            m.CmbMonth.SetListIndex(0);
-            m.CmbDay.SetListIndex(22);
-            m.TxtEvent(1).SetEnabled(true);
-            m.TxtEvent(1).SetText(u"新しい");
-            std::raise(SIGTERM);
-            for (int i = 0; i < 200; ++i) {
-                QApplication::processEvents();
-                QTest::qWait(10);
-            }
-            std::fprintf(stderr, "still running\n");
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(0), "NIM_DELETE uID=1");
-    EXPECT_EQ(DayBytes("0123"), Sjis(u"古い\r\n新しい\r\n未登録\r\n未登録\r\n未登録\r\n"));
+TEST_F(MainTest, EndSignalsSaveTheLineBeingEditedAndEnd) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        Day("0123", {u"古い"});
+        EXPECT_EXIT(
+            {
+                MdlMain::WatchSessionEnd();
+                MdlMain::Main();
+                forms::FrmMain& m = TheFrmMain();
+                m.Show(ui::vbModeless);
+                m.CmbMonth.SetListIndex(0);
+                m.CmbDay.SetListIndex(22);
+                m.TxtEvent(1).SetEnabled(true);
+                m.TxtEvent(1).SetText(u"新しい");
+                std::raise(signal);
+                for (int i = 0; i < 200; ++i) {
+                    QApplication::processEvents();
+                    QTest::qWait(10);
+                }
+                std::fprintf(stderr, "still running\n");
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(0), "NIM_DELETE uID=1")
+            << "signal " << signal;
+        EXPECT_EQ(DayBytes("0123"), Sjis(u"古い\r\n新しい\r\n未登録\r\n未登録\r\n未登録\r\n"))
+            << "signal " << signal;
+    }
     // The settings are not written on the way out.
     EXPECT_FALSE(c.Exists("Cal\\Event\\Soravintheque.Ini"));
 }
