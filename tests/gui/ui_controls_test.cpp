@@ -199,6 +199,23 @@ TEST_F(ControlsTest, KeyDownReportsVirtualKeyCodesAndShiftState) {
     EXPECT_TRUE(f.keyDowns.empty()) << "Tab moves the focus without key events";
 }
 
+TEST_F(ControlsTest, KeyCodeZeroSwallowsTheKey) {
+    FrmKeys& f = Keys();
+    f.TxtEvent(0).SetText(u"abc");
+    f.TxtEvent(0).SetFocus();
+    f.TxtEvent(0).SetSelStart(0);
+    f.TxtEvent.KeyDown = [](int16_t, int16_t& KeyCode, int16_t) {
+        if (KeyCode == 46) {
+            KeyCode = 0;
+        }
+    };
+    QTest::keyClick(Edit(0), Qt::Key_Delete);
+    EXPECT_EQ(f.TxtEvent(0).Text(), u"abc");
+    QTest::keyClick(Edit(0), Qt::Key_Right);
+    QTest::keyClick(Edit(0), Qt::Key_Backspace);
+    EXPECT_EQ(f.TxtEvent(0).Text(), u"bc") << "other keys act as usual";
+}
+
 TEST_F(ControlsTest, KeyPressCancelsOrReplacesTypedCharacters) {
     FrmKeys& f = Keys();
     f.TxtEvent(0).SetFocus();

@@ -165,6 +165,34 @@ TEST_F(FormTest, ModalShowingReturnsWhenTheFormUnloads) {
                                                  "Unload", "returned"}));
 }
 
+class FrmOwned : public ui::Form {
+public:
+    FrmOwned()
+        : ui::Form({.Caption = u"Owned",
+                    .Width = 3000,
+                    .Height = 1500,
+                    .ControlBox = false,
+                    .StartUpPosition = ui::vbStartUpOwner}) {
+        CmdClose.Click = [this] { Unload(); };
+    }
+    ui::CommandButton CmdClose{this, {.Caption = u"閉じる", .Width = 1215, .Height = 495}};
+};
+
+TEST_F(FormTest, AModalFormOpensCentredOnTheActiveWindow) {
+    FrmProbe& owner = TheProbe();
+    owner.Move(1500, 1500);
+    sora_test::ShowActive(owner);
+    FrmOwned& owned = ui::FormInstance<FrmOwned>();
+    QPoint ownedCentre;
+    ui::QueueModalAction([&](ui::Form& shown) {
+        ownedCentre = ui::qt::NativeWindow(shown)->frameGeometry().center();
+        sora_test::Click(owned.CmdClose);
+    });
+    owned.Show(ui::vbModal);
+    const QPoint ownerCentre = ui::qt::NativeWindow(owner)->frameGeometry().center();
+    EXPECT_LE((ownedCentre - ownerCentre).manhattanLength(), 2) << "within rounding";
+}
+
 TEST_F(FormTest, HidingAModalFormEndsItsShowingAndKeepsItLoaded) {
     FrmProbe& f = TheProbe();
     ui::QueueModalAction([](ui::Form& shown) { shown.Hide(); });
