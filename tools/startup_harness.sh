@@ -140,6 +140,11 @@ for label in program-window floor-window program-tray floor-tray; do
     read -r med lo hi < <(stats "$label" total_us)
     printf '%-26s %10s %10s %10s\n' "$label" "$(ms "$med")" "$(ms "$lo")" "$(ms "$hi")"
 done
+printf '%-26s %10s\n' "processor time to paint" "median ms"
+for label in program-window floor-window program-tray floor-tray; do
+    read -r med _ < <(stats "$label" cpu_us)
+    printf '%-26s %10s\n' "$label" "$(ms "$med")"
+done
 read -r pw _ < <(stats program-window total_us)
 read -r fw _ < <(stats floor-window total_us)
 read -r pt _ < <(stats program-tray total_us)
@@ -155,13 +160,13 @@ read -r pat _ < <(stats program-tray app_us)
 read -r fat _ < <(stats floor-tray app_us)
 read -r plw _ < <(stats program-window load_us)
 read -r flw _ < <(stats floor-window load_us)
-own_w=$((paw - faw))
-own_t=$((pat - fat))
+own_w=$(awk -v a="$paw" -v b="$faw" 'BEGIN {print a - b}')
+own_t=$(awk -v a="$pat" -v b="$fat" 'BEGIN {print a - b}')
 echo "application object to first paint (median): program $(ms "$paw") ms, floor $(ms "$faw") ms (window);" \
     "program $(ms "$pat") ms, floor $(ms "$fat") ms (tray)"
 echo "loading to static initialisation (median): program $(ms "$plw") ms, floor $(ms "$flw") ms"
 echo "own start-up work, program less floor: $(ms "$own_w") ms (window), $(ms "$own_t") ms (tray)" \
-    "(goal < 3 ms: $(verdict "$own_w" 2999))"
+    "(goal < 3 ms: $(verdict "$(awk -v a="$own_w" -v b="$own_t" 'BEGIN {print (a > b) ? a : b}')" 2999))"
 
 echo
 echo "== peak resident memory (/usr/bin/time -v, median of 5)"
@@ -201,8 +206,17 @@ read -r v1 n1 _ < <(switches "$app")
 wake=$(((v1 - v0) + (n1 - n0)))
 echo "threads $threads; wake-ups in 10 s: voluntary $((v1 - v0)), involuntary $((n1 - n0))" \
     "(goal 0: $([[ $wake -eq 0 ]] && echo met || echo MISSED))"
-timeout -s INT 10 strace -c -f -qq -p "$app" -o "$work/strace.txt" 2>/dev/null || true
-calls=$(awk '$NF == "total" {print $4}' "$work/strace.txt" 2>/dev/null)
+# strace -c writes nothing at all when it saw no call; it ends early only when it could not
+# attach.
+strace_rc=0
+timeout -s INT 10 strace -c -f -qq -p "$app" -o "$work/strace.txt" 2>"$work/strace.err" ||
+    strace_rc=$?
+if ((strace_rc != 124)); then
+    echo "startup_harness: strace could not attach:" >&2
+    cat "$work/strace.err" >&2
+    exit 1
+fi
+calls=$(awk '$NF == "total" {print $4}' "$work/strace.txt")
 calls=${calls:-0}
 echo "system calls in 10 s (strace -c -f): $calls (goal 0: $([[ $calls -eq 0 ]] && echo met || echo MISSED))"
 if [[ $calls -ne 0 ]]; then

@@ -1,8 +1,9 @@
 // Starts one program and times it from just before the fork to the first paint that its
 // start-up probe reports: launch_timer TIMEOUT_S PROGRAM [ARGS...]. Prints one line,
-// "kind=window total_us=N app_us=N load_us=N rss_kb=N": total from the fork to the paint, app
-// from the application object's construction to the paint, load from the fork to the probe's
-// static initialisation, and the child's peak resident memory from wait4. Exits 1 when the
+// "kind=window total_us=N app_us=N load_us=N rss_kb=N cpu_us=N": total from the fork to the paint,
+// app from the application object's construction to the paint, load from the fork to the probe's
+// static initialisation, the child's peak resident memory and its processor time (user and
+// system, every thread) from wait4. Exits 1 when the
 // program ends or times out without a report.
 #include <poll.h>
 #include <signal.h>
@@ -95,8 +96,10 @@ int main(int argc, char** argv) {
                                  ? "?"
                                  : report.substr(kindAt + 5, report.find(' ', kindAt) - kindAt - 5);
     const long long paint = Field(report, "paint=");
-    std::printf("kind=%s total_us=%lld app_us=%lld load_us=%lld rss_kb=%ld\n", kind.c_str(),
-                (paint - startNs) / 1000, (paint - Field(report, "app=")) / 1000,
-                (Field(report, "static=") - startNs) / 1000, usage.ru_maxrss);
+    const long long cpuUs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL +
+                            usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+    std::printf("kind=%s total_us=%lld app_us=%lld load_us=%lld rss_kb=%ld cpu_us=%lld\n",
+                kind.c_str(), (paint - startNs) / 1000, (paint - Field(report, "app=")) / 1000,
+                (Field(report, "static=") - startNs) / 1000, usage.ru_maxrss, cpuUs);
     return 0;
 }
