@@ -113,6 +113,10 @@ Color Control::BackColor() {
 void Control::SetBackColor(Color value) {
     Peer& p = Realised();
     p.ApplyColors(p.fore, value);
+    if (kind_ == ControlKind::CheckBox ||
+        (kind_ == ControlKind::Label && design_.BackStyle != vbTransparent)) {
+        p.widget->setAutoFillBackground(true);
+    }
 }
 Color Control::ForeColor() {
     return Realised().fore;

@@ -151,7 +151,9 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
         if (d.BorderStyle == vbFixedSingle) {
             l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         }
-        l->setAutoFillBackground(d.BackStyle != vbTransparent);
+        // The usual background is the container's own face: only a colour of the design is
+        // painted, so labels sit on frames without a patch.
+        l->setAutoFillBackground(d.BackStyle != vbTransparent && d.BackColor.has_value());
         widget = l;
         windowless = true;
         break;
@@ -218,7 +220,7 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
         b->setCheckState(d.Value == vbChecked  ? Qt::Checked
                          : d.Value == vbGrayed ? Qt::PartiallyChecked
                                                : Qt::Unchecked);
-        b->setAutoFillBackground(true);
+        b->setAutoFillBackground(d.BackColor.has_value());
         QObject::connect(b, &QCheckBox::clicked, this, [this] { RaiseClick(); });
         widget = b;
         focusable = true;
