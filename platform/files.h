@@ -39,8 +39,8 @@ bool IsFolder(core::TextView path);
 // not a regular file are left out. A missing folder lists nothing.
 std::vector<core::Text> ListPlainFiles(core::TextView folder, core::TextView pattern);
 
-// True when `name` matches the wildcard pattern without regard to case (ASCII and full-width
-// Latin letters fold).
+// True when `name` matches the wildcard pattern without regard to case (the letters code
+// page 932 holds in both cases fold: Latin, full-width Latin, Greek, Cyrillic, Roman numerals).
 bool WildcardMatch(core::TextView pattern, core::TextView name);
 
 // The classic error number for an errno value of a failed open, read or write.
