@@ -50,9 +50,14 @@ public:
     std::function<void(int16_t Index)> Click;
     std::function<void(int16_t Index)> GotFocus;
     std::function<void(int16_t Index)> LostFocus;
-    // KeyCode by reference: 0 swallows the key.
+    // KeyCode by reference: 0 swallows the key. Shift: 1 Shift, 2 Ctrl, 4 Alt, added. Tab and
+    // Shift+Tab move the focus and raise no key event. A handler may take KeyCode by value.
     std::function<void(int16_t Index, int16_t& KeyCode, int16_t Shift)> KeyDown;
-    // KeyAscii by reference: 0 cancels the character, another value replaces it.
+    // KeyAscii by reference: 0 cancels the character, another value replaces it. The code is
+    // the character's code page 932 code (negative for a double-byte one, 63 for a character
+    // the code page lacks), 13 Enter, 8 Backspace, 27 Escape, 1 to 26 for Ctrl+A to Ctrl+Z
+    // (22: Ctrl+V, whose paste 0 cancels). An input method's commit raises one KeyPress per
+    // character, each typed before the next is asked for.
     std::function<void(int16_t Index, int16_t& KeyAscii)> KeyPress;
     std::function<void(int16_t Index, int16_t Button, int16_t Shift, float X, float Y)> MouseMove;
 };

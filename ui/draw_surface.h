@@ -23,7 +23,8 @@ public:
 
     // Clears to the background colour and puts the current position at the top-left corner.
     virtual void Cls() = 0;
-    // True: drawing goes into the persistent image (the toolkit always keeps one).
+    // True: drawing goes into the persistent image. The toolkit keeps every drawing in its
+    // persistent image whatever the setting, so nothing drawn is lost to a repaint.
     virtual bool AutoRedraw() = 0;
     virtual void SetAutoRedraw(bool value) = 0;
     // Inner width and height in scale units; setting one rescales that axis only.

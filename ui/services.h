@@ -68,8 +68,9 @@ void Beep();
 // Lets the waiting window events run once.
 void DoEvents();
 
-// Sends one Tab stroke to the focused window: the focus moves to the next control in tab
-// order that can take it.
+// Sends one Tab stroke to the focused window: the focus moves at once (before SendTab
+// returns) to the next control in tab order that can take it, skipping disabled controls,
+// labels and frames; the LostFocus and GotFocus handlers run inside the call.
 void SendTab();
 
 // The screen: size in twips and twips per pixel (1440 / logical DPI; 15 at 96 DPI).
