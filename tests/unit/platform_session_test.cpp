@@ -103,9 +103,24 @@ protected:
                 bus.registerService(QStringLiteral("org.freedesktop.login1"));
     }
     static void TearDownTestSuite() {
+        // Take the stand-in off the bus and delete it in its own thread, so nothing of it
+        // outlives the suite.
+        if (app != nullptr) {
+            QDBusConnection bus(QStringLiteral("stand-in"));
+            bus.unregisterObject(QStringLiteral("/org/freedesktop/login1"),
+                                 QDBusConnection::UnregisterTree);
+            QDBusConnection::disconnectFromBus(QStringLiteral("stand-in"));
+        }
         if (worker != nullptr) {
+            if (fake != nullptr) {
+                QMetaObject::invokeMethod(
+                    fake, [] { delete fake; }, Qt::BlockingQueuedConnection);
+                fake = nullptr;
+            }
             worker->quit();
             worker->wait();
+            delete worker;
+            worker = nullptr;
         }
         if (daemonPid > 0) {
             kill(daemonPid, SIGTERM);

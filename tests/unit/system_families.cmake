@@ -7,3 +7,5 @@ sora_test(platform_kernel_test LABEL unit
     SOURCES platform_kernel_test.cpp LIBS platform test_support)
 sora_test(platform_session_test LABEL unit
     SOURCES platform_session_test.cpp LIBS platform Qt6::DBus Qt6::Core)
+set_property(TEST platform_session_test APPEND PROPERTY ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan_qt_dbus.supp")
