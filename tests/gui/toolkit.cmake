@@ -2,6 +2,7 @@
 sora_test(ui_form_test LABEL gui SOURCES ui_form_test.cpp LIBS sora_gui_main ui platform)
 sora_test(ui_controls_test LABEL gui SOURCES ui_controls_test.cpp LIBS sora_gui_main ui core)
 sora_test(ui_services_test LABEL gui SOURCES ui_services_test.cpp LIBS sora_gui_main ui platform)
+sora_test(ui_draw_surface_test LABEL gui SOURCES ui_draw_surface_test.cpp LIBS sora_gui_main ui)
 sora_test(ui_error_trap_test LABEL gui SOURCES ui_error_trap_test.cpp LIBS sora_gui_main ui core)
 
 # The gallery: one form with every control kind, saved as a PNG (tools/gallery.sh).

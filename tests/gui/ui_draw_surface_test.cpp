@@ -1,0 +1,89 @@
+// Drawing surfaces on real picture areas: the current position after printing, settable scales,
+// transparent text, the not-xor pen, and clearing.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include "ui/form.h"
+#include "ui/qt/native.h"
+
+namespace {
+
+class FrmDraw : public ui::Form {
+public:
+    FrmDraw() : ui::Form({.Caption = u"Draw", .Width = 4000, .Height = 2000}) {}
+    ui::PictureBox Pic{this,
+                       {.Left = 0,
+                        .Top = 0,
+                        .Width = 3000,
+                        .Height = 1500,
+                        .Font = ui::Font{.Size = 14.25f, .Bold = true},
+                        .ForeColor = 0x0000FF,
+                        .BackColor = 0xFFFFFF,
+                        .BorderStyle = 0}};
+};
+
+int CountPixels(const QImage& image, QColor colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            n += image.pixelColor(x, y) == colour ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST(DrawSurfaceTest, PrintingMovesToTheStartOfTheNextLine) {
+    FrmDraw f;
+    EXPECT_FLOAT_EQ(f.Pic.ScaleWidth(), 3000);
+    EXPECT_FLOAT_EQ(f.Pic.ScaleHeight(), 1500);
+    f.Pic.SetCurrentX(450);
+    f.Pic.SetCurrentY(150);
+    const float line = f.Pic.TextHeight(u"あ");
+    EXPECT_GT(line, 200) << "14.25 points is about 19 pixels";
+    f.Pic.Print(u"あいう");
+    EXPECT_FLOAT_EQ(f.Pic.CurrentX(), 0);
+    EXPECT_FLOAT_EQ(f.Pic.CurrentY(), 150 + line);
+    f.Pic.Cls();
+    EXPECT_FLOAT_EQ(f.Pic.CurrentX(), 0);
+    EXPECT_FLOAT_EQ(f.Pic.CurrentY(), 0);
+    EXPECT_EQ(CountPixels(ui::qt::SurfaceImage(f.Pic), QColor(255, 255, 255)), 200 * 100);
+}
+
+TEST(DrawSurfaceTest, SettingScaleWidthRescalesTheHorizontalAxisOnly) {
+    FrmDraw f;
+    const float twips = f.Pic.TextWidth(u"Soravintheque");
+    const float height = f.Pic.TextHeight(u"Soravintheque");
+    f.Pic.SetScaleWidth(200); // 200 units over 200 pixels
+    EXPECT_NEAR(f.Pic.TextWidth(u"Soravintheque"), twips / 15, 0.01);
+    EXPECT_FLOAT_EQ(f.Pic.TextHeight(u"Soravintheque"), height);
+    f.Pic.Box(0, 0, 50, f.Pic.ScaleHeight(), 0x000000, true);
+    const QImage image = ui::qt::SurfaceImage(f.Pic);
+    EXPECT_EQ(image.pixelColor(49, 50), QColor(0, 0, 0));
+    EXPECT_EQ(image.pixelColor(50, 50), QColor(255, 255, 255));
+}
+
+TEST(DrawSurfaceTest, TextIsTransparentAndTheNotXorPenInverts) {
+    FrmDraw f;
+    f.Pic.Cls();
+    f.Pic.SetForeColor(0x0000FF);
+    f.Pic.Print(u"■");
+    const int red = CountPixels(ui::qt::SurfaceImage(f.Pic), QColor(255, 0, 0));
+    EXPECT_GT(red, 50);
+    f.Pic.SetCurrentX(600);
+    f.Pic.SetCurrentY(0);
+    f.Pic.SetForeColor(0xFF0000);
+    f.Pic.Print(u"■");
+    EXPECT_EQ(CountPixels(ui::qt::SurfaceImage(f.Pic), QColor(255, 0, 0)), red)
+        << "a second text leaves the first one's strokes";
+
+    f.Pic.SetDrawMode(ui::vbNotXorPen);
+    f.Pic.Line(0, 1200, 2985, 1200, 0x000000); // NOT(white XOR black) = black
+    f.Pic.Line(0, 1200, 2985, 1200, 0x000000); // and back to white
+    EXPECT_EQ(ui::qt::SurfaceImage(f.Pic).pixelColor(100, 80), QColor(255, 255, 255));
+    f.Pic.Line(0, 1200, 2985, 1200, 0x000000);
+    EXPECT_EQ(ui::qt::SurfaceImage(f.Pic).pixelColor(100, 80), QColor(0, 0, 0));
+}
+
+} // namespace
