@@ -65,7 +65,7 @@ public:
         };
         std::vector<Choice> choices;
         const Choice ok{u"OK", QMessageBox::AcceptRole, vbOK};
-        const Choice cancel{u"ｷｬﾝｾﾙ", QMessageBox::RejectRole, vbCancel};
+        const Choice cancel{u"キャンセル", QMessageBox::RejectRole, vbCancel};
         const Choice yes{u"はい(&Y)", QMessageBox::YesRole, vbYes};
         const Choice no{u"いいえ(&N)", QMessageBox::NoRole, vbNo};
         switch (buttons & 7) {
