@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     g++ clang cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6dbus6
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6dbus6 libxcb1-dev
     fonts-ipafont-gothic
     xvfb xauth trayer xdotool x11-utils imagemagick dbus-x11
     strace time libclang-rt-14-dev
