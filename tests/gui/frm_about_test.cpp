@@ -22,8 +22,8 @@ TEST_F(AboutWindow, ContentsAndClose) {
             EXPECT_EQ(a.Caption(), u"Soravinthequeについて");
             EXPECT_EQ(a.LblVersion.Caption(), u"Version 1.00");
             EXPECT_EQ(a.Text(0).Text(), u"2000.01.23 Version 1.00\r\n･初版。\r\n");
-            EXPECT_EQ(a.Text(1).Text(), u"URL https://soravintheque.example/");
-            EXPECT_EQ(a.Text(2).Text(), u"Mail support@soravintheque.example");
+            EXPECT_EQ(a.Text(1).Text(), u"URL " + core::FromUtf8(SORA_HOME_PAGE));
+            EXPECT_EQ(a.Text(2).Text(), u"Mail " + core::FromUtf8(SORA_MAIL));
             EXPECT_TRUE(a.Text(1).Locked());
             EXPECT_EQ(a.Label(0).Caption(),
                       u"不具合の報告、御意見、御感想等は、メールにてお願い致します。");
