@@ -227,5 +227,34 @@ kill "$app" 2>/dev/null || true
 if [[ ${SORA_HARNESS_SKIP_BENCH:-0} != 1 ]]; then
     echo
     echo "== library benchmark against the naive references"
-    "$probe_dir/bench/library_bench" --benchmark_min_time=0.05
+    "$probe_dir/bench/library_bench" --benchmark_min_time=0.05 --benchmark_format=csv \
+        2>/dev/null >"$work/bench.csv"
+    # A reference is named after the routine's benchmark with a suffix (BM_ByteLen and
+    # BM_ByteLen_NaiveIconv, BM_RePlase/12 and BM_RePlase_LiteralScan/12); the ratio is the
+    # reference's processor time over ours.
+    awk -F, 'NR > 1 && $1 ~ /^"BM_/ {
+            name = $1; gsub(/"/, "", name); cpu[name] = $4; order[++n] = name }
+        END {
+            printf "%-44s %14s %14s %9s\n", "routine", "ours ns", "reference ns", "ratio"
+            for (i = 1; i <= n; i++) {
+                ref = order[i]
+                if (!match(ref, /_(Naive|Literal)[A-Za-z]*/)) continue
+                base = substr(ref, 1, RSTART - 1) substr(ref, RSTART + RLENGTH)
+                if (!(base in cpu) || cpu[base] <= 0) continue
+                printf "%-44s %14.0f %14.0f %8.1fx\n", base " vs " substr(ref, RSTART + 1, RLENGTH - 1),
+                    cpu[base], cpu[ref], cpu[ref] / cpu[base]
+            }
+            for (i = 1; i <= n; i++) {
+                name = order[i]
+                if (name ~ /_(Naive|Literal)/ || name ~ /_(BigO|RMS)$/) continue
+                has = 0
+                for (j = 1; j <= n; j++) {
+                    if (order[j] ~ /_(Naive|Literal)/) {
+                        r = order[j]; match(r, /_(Naive|Literal)[A-Za-z]*/)
+                        if (substr(r, 1, RSTART - 1) substr(r, RSTART + RLENGTH) == name) has = 1
+                    }
+                }
+                if (!has) printf "%-44s %14.0f %14s %9s\n", name, cpu[name], "-", "-"
+            }
+        }' "$work/bench.csv"
 fi
