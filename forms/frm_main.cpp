@@ -1,7 +1,5 @@
 #include "forms/frm_main.h"
 
-#include "forms/typed_text.h"
-
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -35,6 +33,16 @@ int16_t LeadingNumber(const core::Text& text) {
 QString ClipboardText() {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     return clipboard != nullptr ? clipboard->text() : QString();
+}
+
+// True when every character of the text has a code of its own in code page 932.
+bool HeldByCodePage(const core::Text& text) {
+    for (char16_t c : text) {
+        if (!core::cp932::Holds(c)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The program file's name without its extension.
@@ -82,7 +90,6 @@ core::Text FrmMain::ChosenKey() {
 }
 
 void FrmMain::Form_Load() {
-    WatchTypedText();
     MdlMain::LoadSettings();
 }
 
@@ -144,9 +151,10 @@ void FrmMain::TxtEvent_KeyPress(int16_t Index, int16_t& KeyAscii) {
     }
     // A character the day file cannot hold would be changed silently on saving: refuse it,
     // typed or pasted, as a character past the limit is refused. Such a character arrives as
-    // the code of "?", so the typed text tells it from a real "?".
+    // the code of "?"; the character as typed tells it from a real "?". (The boxes refuse it
+    // by themselves in a paste from the context menu or a drop, which raise no KeyPress.)
     const bool unheld = KeyAscii == kCtrlV ? !HeldByCodePage(ClipboardText().toStdU16String())
-                                           : KeyAscii == u'?' && !HeldByCodePage(TypedText());
+                                           : !HeldByCodePage(ui::KeyPressCharacter());
     if (unheld) {
         ui::Beep();
         KeyAscii = 0;

@@ -78,7 +78,8 @@ public:
                                                    .Font = ui::Font{.Size = 12.0f},
                                                    .BackColor = ui::SystemColor(ui::COLOR_BTNFACE),
                                                    .Enabled = false,
-                                                   .TabIndex = static_cast<int16_t>(8 + i)};
+                                                   .TabIndex = static_cast<int16_t>(8 + i),
+                                                   .Cp932Only = true};
                                            }};
     ui::Frame Frame0{Frame,
                      0,

@@ -57,10 +57,17 @@ public:
     // the character's code page 932 code (negative for a double-byte one, 63 for a character
     // the code page lacks), 13 Enter, 8 Backspace, 27 Escape, 1 to 26 for Ctrl+A to Ctrl+Z
     // (22: Ctrl+V, whose paste 0 cancels). An input method's commit raises one KeyPress per
-    // character, each typed before the next is asked for.
+    // character, each typed before the next is asked for. KeyPressCharacter() gives the
+    // character itself, which tells a character the code page lacks from a real "?".
     std::function<void(int16_t Index, int16_t& KeyAscii)> KeyPress;
     std::function<void(int16_t Index, int16_t Button, int16_t Shift, float X, float Y)> MouseMove;
 };
+
+// The character the KeyPress now running was raised for, as typed or committed (one UTF-16
+// unit, or a surrogate pair): a KeyAscii of 63 is a real "?" only when this is "?". Empty
+// outside a KeyPress and for codes without a character of their own (Enter, Backspace,
+// Escape, Ctrl+A to Ctrl+Z).
+core::Text KeyPressCharacter();
 
 // A control array: members share the name and tell their Index to every handler.
 //   ui::ControlArray<ui::Label> LblEvent{Frame1, 5, [](int16_t i) {

@@ -97,7 +97,7 @@ struct Font {
 // designated initialisers, in this order (the compiler insists on it):
 //   Caption, Text, Left, Top, Width, Height, Font, ForeColor, BackColor, Alignment,
 //   BorderStyle, BackStyle, Enabled, Visible, Locked, MultiLine, ToolTipText, TabIndex,
-//   TabStop, List, Value, Picture
+//   TabStop, List, Value, Picture, Cp932Only
 struct Design {
     core::Text Caption{}; // buttons, labels, frames, check boxes
     core::Text Text{};    // text boxes
@@ -121,6 +121,11 @@ struct Design {
     std::vector<core::Text> List{}; // drop-down lists and list boxes: the entries
     int16_t Value = 0;              // check boxes: 0, 1 or 2
     core::Text Picture{};           // images: a file or ":/resource" path
+    // Single-line text boxes: whatever the user inserts (typing, an input method, a paste by
+    // key or context menu, a drop) is refused whole, with a beep, when it holds a character
+    // code page 932 lacks; such a character would become "?" in a file. Text set by code is
+    // taken as it is.
+    bool Cp932Only = false;
 };
 
 // Start-up position of a form.

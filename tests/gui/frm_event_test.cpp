@@ -37,6 +37,22 @@ TEST_F(EventWindow, Caption) {
     EXPECT_EQ(TheFrmEvent().Caption(), u"Soravintheque  - Version 1.00");
 }
 
+TEST_F(EventWindow, TheFramesBordersClearTheControlsTheyHold) {
+    FrmEvent& f = TheFrmEvent();
+    struct Row {
+        const char* name;
+        ui::Frame& frame;
+        ui::Control& first; // the topmost control the frame holds
+    } rows[] = {{"Frame(0)", f.Frame0, f.LblToday}, {"Frame(1)", f.Frame1, f.CmdDayChange(0)}};
+    for (const Row& r : rows) {
+        const sora_test::FrameRows frame = sora_test::RowsOfFrame(ui::qt::NativeWidget(r.frame));
+        ASSERT_GE(frame.border, 0) << r.name;
+        EXPECT_LT(frame.captionTop, frame.border) << r.name;
+        EXPECT_GT(frame.captionBottom, frame.border) << r.name;
+        EXPECT_LT(frame.border, ui::qt::NativeWidget(r.first)->y()) << r.name;
+    }
+}
+
 TEST_F(EventWindow, TodayLineInFullWidthColouredByWeekday) {
     struct Row {
         core::Date today;

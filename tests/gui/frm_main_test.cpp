@@ -3,12 +3,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "forms/frm_event.h"
 #include "tests/gui/calendar_fixture.h"
@@ -103,9 +108,11 @@ TEST_F(Registration, EditAndEnterSavesAndMovesToTheCheckBox) {
     EXPECT_EQ(M().TxtEvent(2).BackColor(), ui::SystemColor(ui::COLOR_WINDOW));
     // The placeholder was selected, so typing replaced it.
     EXPECT_EQ(M().TxtEvent(2).Text(), u"誕生日");
+    EXPECT_EQ(M().ActiveControl(), &M().TxtEvent(2));
     Key(2, Qt::Key_Return);
     EXPECT_EQ(M().TxtEvent(2).Text(), u"誕生日"); // Enter typed nothing
     EXPECT_EQ(QApplication::focusWidget(), W(M().ChkStartUp));
+    EXPECT_EQ(M().ActiveControl(), &M().ChkStartUp);
     EXPECT_FALSE(M().TxtEvent(2).Enabled());
     EXPECT_EQ(M().TxtEvent(2).BackColor(), ui::SystemColor(ui::COLOR_BTNFACE));
     EXPECT_EQ(DayBytes("0105"), Sjis(u"未登録\r\n未登録\r\n誕生日\r\n未登録\r\n未登録\r\n"));
@@ -181,15 +188,60 @@ TEST_F(Registration, CharactersTheCodePageLacksAreRefused) {
     Type(W(M().TxtEvent(0)), QStringLiteral("é?"));
     EXPECT_EQ(M().TxtEvent(0).Text(), u"a?");
     EXPECT_EQ(beeps.count, before + 2);
+    // In one input-method commit, a real "?" goes in beside a refused character.
+    QInputMethodEvent mixed;
+    mixed.setCommitString(QStringLiteral("?\u00e9"));
+    QApplication::sendEvent(W(M().TxtEvent(0)), &mixed);
+    EXPECT_EQ(M().TxtEvent(0).Text(), u"a??");
+    EXPECT_EQ(beeps.count, before + 3);
     // A paste that holds such a character is refused whole; a clean one goes in.
     QApplication::clipboard()->setText(QStringLiteral("x\u00e9y"));
     Key(0, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(M().TxtEvent(0).Text(), u"a?");
+    EXPECT_EQ(M().TxtEvent(0).Text(), u"a??");
+    EXPECT_EQ(beeps.count, before + 4);
     QApplication::clipboard()->setText(QStringLiteral("日本"));
     Key(0, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(M().TxtEvent(0).Text(), u"a?日本");
+    EXPECT_EQ(M().TxtEvent(0).Text(), u"a??日本");
     Key(0, Qt::Key_Return);
-    EXPECT_EQ(DayBytes("0505"), Sjis(u"a?日本\r\n未登録\r\n未登録\r\n未登録\r\n未登録\r\n"));
+    EXPECT_EQ(DayBytes("0505"), Sjis(u"a??日本\r\n未登録\r\n未登録\r\n未登録\r\n未登録\r\n"));
+}
+
+TEST_F(Registration, PasteFromTheMenuAndDropRefuseWhatTheCodePageLacks) {
+    Pick(5, 6);
+    Edit(1, QStringLiteral("a"));
+    auto* edit = static_cast<QLineEdit*>(W(M().TxtEvent(1)));
+    auto menuPaste = [edit](const QString& clip) {
+        QApplication::clipboard()->setText(clip);
+        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        const QList<QAction*> actions = menu->actions();
+        const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
+            return a->text().startsWith(QStringLiteral("&Paste"));
+        });
+        ASSERT_NE(paste, actions.end());
+        (*paste)->trigger();
+    };
+    auto drop = [edit](const QString& text) {
+        QMimeData data;
+        data.setText(text);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDropEvent event(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &event);
+    };
+    const int before = beeps.count;
+    menuPaste(QStringLiteral("x\u00e9y"));
+    drop(QStringLiteral("😀"));
+    EXPECT_EQ(M().TxtEvent(1).Text(), u"a");
+    EXPECT_EQ(beeps.count, before + 2);
+    // Neither raises KeyPress, so the 30-byte limit does not hold them back.
+    M().TxtEvent(1).SetText(Text(30, u'b'));
+    edit->end(false);
+    menuPaste(QStringLiteral("日本"));
+    EXPECT_EQ(M().TxtEvent(1).Text(), Text(30, u'b') + u"日本");
+    EXPECT_EQ(beeps.count, before + 2);
+    Key(1, Qt::Key_Return);
+    EXPECT_EQ(DayBytes("0506"),
+              Sjis(u"未登録\r\n" + Text(30, u'b') + u"日本\r\n未登録\r\n未登録\r\n未登録\r\n"));
 }
 
 TEST_F(Registration, HomeClearsTheLineAndLeavingRemovesItFromTheFile) {

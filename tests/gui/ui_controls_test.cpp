@@ -3,12 +3,20 @@
 // controls, and colours.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -89,11 +97,20 @@ public:
                         .Top = 4230,
                         .Width = 3015,
                         .Height = 375}};
+    ui::TextBox TxtHeld{this,
+                        {.Left = 120,
+                         .Top = 3700,
+                         .Width = 2500,
+                         .Height = 300,
+                         .TabIndex = 30,
+                         .TabStop = false,
+                         .Cp932Only = true}};
 
     int16_t cancelCode = -1;  // KeyAscii value to cancel
     int16_t replaceFrom = -1; // KeyAscii value to replace ...
     int16_t replaceTo = 0;    // ... by this one
     std::vector<int16_t> keyPresses;
+    std::vector<core::Text> characters; // KeyPressCharacter() in each KeyPress
     std::vector<std::pair<int16_t, int16_t>> keyDowns;
 
 private:
@@ -106,6 +123,7 @@ private:
     void TxtEvent_KeyPress(int16_t Index, int16_t& KeyAscii) {
         (void)Index;
         keyPresses.push_back(KeyAscii);
+        characters.push_back(ui::KeyPressCharacter());
         if (KeyAscii == cancelCode) {
             KeyAscii = 0;
         } else if (KeyAscii == replaceFrom) {
@@ -121,6 +139,14 @@ private:
 
 FrmKeys& Keys() {
     return ui::FormInstance<FrmKeys>();
+}
+
+// One key stroke per character, as a keyboard layout that has the character types it.
+void TypeKeys(QWidget* w, const QString& text) {
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+    }
 }
 
 class ControlsTest : public testing::Test {
@@ -144,6 +170,19 @@ TEST_F(ControlsTest, LostFocusRunsBeforeTheClickOfTheControlThatTakesTheFocus) {
     EXPECT_EQ(journal,
               (std::vector<std::string>{"Txt_GotFocus 1", "Txt_LostFocus 1", "CmdDelete_Click"}));
     EXPECT_EQ(f.ActiveControl(), &f.CmdDelete);
+}
+
+TEST_F(ControlsTest, ActiveControlIsTheFocusedControlAndInLostFocusTheOneTakingIt) {
+    FrmKeys& f = Keys();
+    std::vector<ui::Control*> seen;
+    f.TxtEvent.LostFocus = [&f, &seen](int16_t) { seen.push_back(f.ActiveControl()); };
+    f.TxtEvent(0).SetFocus();
+    EXPECT_EQ(f.ActiveControl(), &f.TxtEvent(0));
+    ui::SendTab();
+    EXPECT_EQ(f.ActiveControl(), &f.TxtEvent(1));
+    sora_test::Click(f.ChkStartUp);
+    EXPECT_EQ(f.ActiveControl(), &f.ChkStartUp);
+    EXPECT_EQ(seen, (std::vector<ui::Control*>{&f.TxtEvent(1), &f.ChkStartUp}));
 }
 
 TEST_F(ControlsTest, ATabStrokeSkipsDisabledControlsAndLabels) {
@@ -237,6 +276,120 @@ TEST_F(ControlsTest, KeyPressCancelsOrReplacesTypedCharacters) {
     f.cancelCode = 8;
     QTest::keyClick(Edit(0), Qt::Key_Backspace);
     EXPECT_EQ(f.TxtEvent(0).Text(), u"aX") << "a cancelled Backspace deletes nothing";
+}
+
+TEST_F(ControlsTest, KeyPressCharacterTellsALackingCharacterFromAQuestionMark) {
+    FrmKeys& f = Keys();
+    f.TxtEvent(0).SetFocus();
+    TypeKeys(Edit(0), QStringLiteral("?\u00e9"));
+    QKeyEvent emoji(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("😀"));
+    QApplication::sendEvent(Edit(0), &emoji);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("本\u00e9?"));
+    QApplication::sendEvent(Edit(0), &commit);
+    QTest::keyClick(Edit(0), Qt::Key_Return);
+    QTest::keyClick(Edit(0), Qt::Key_V, Qt::ControlModifier);
+    const int16_t q = '?';
+    EXPECT_EQ(f.keyPresses,
+              (std::vector<int16_t>{q, q, q, core::cp932::SignedCodeOf(u'本'), q, q, 13, 22}));
+    EXPECT_EQ(f.characters,
+              (std::vector<core::Text>{u"?", u"\u00e9", u"😀", u"本", u"\u00e9", u"?", u"", u""}));
+    EXPECT_EQ(ui::KeyPressCharacter(), u"") << "outside a KeyPress";
+    // A character passed on unchanged goes in as typed, also beside a cancelled one.
+    EXPECT_EQ(f.TxtEvent(0).Text(), u"?\u00e9😀本\u00e9?");
+    f.TxtEvent(0).SetText(u"");
+    f.cancelCode = 'x';
+    QKeyEvent two(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("x\u00e9"));
+    QApplication::sendEvent(Edit(0), &two);
+    EXPECT_EQ(f.TxtEvent(0).Text(), u"\u00e9");
+}
+
+TEST_F(ControlsTest, ABoxForCodePage932RefusesWhatItLacksFromEveryInsertion) {
+    FrmKeys& f = Keys();
+    sora_test::CountingBeep beeps;
+    auto* edit = static_cast<QLineEdit*>(ui::qt::NativeWidget(f.TxtHeld));
+    f.TxtHeld.SetFocus();
+    auto contextPaste = [edit](const QString& clip) {
+        QGuiApplication::clipboard()->setText(clip);
+        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        const QList<QAction*> actions = menu->actions();
+        const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
+            return a->text().startsWith(QStringLiteral("&Paste"));
+        });
+        ASSERT_NE(paste, actions.end());
+        (*paste)->trigger();
+    };
+    auto drop = [edit](const QString& text) {
+        QMimeData data;
+        data.setText(text);
+        QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDropEvent drop(QPointF(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> insert;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"typed", [edit] { TypeKeys(edit, QStringLiteral("\u00e9")); }, true},
+        {"committed",
+         [edit] {
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("😀"));
+             QApplication::sendEvent(edit, &commit);
+         },
+         true},
+        {"pasted by key",
+         [edit] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("x\u00e9y"));
+             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+         },
+         true},
+        {"pasted from the menu", [&] { contextPaste(QStringLiteral("x\u00e9y")); }, true},
+        {"dropped", [&] { drop(QStringLiteral("\u00e9")); }, true},
+        {"held text pasted from the menu", [&] { contextPaste(QStringLiteral("日本?")); }, false},
+        {"held text dropped", [&] { drop(QStringLiteral("ｶﾅ")); }, false},
+    };
+    for (const Row& r : rows) {
+        f.TxtHeld.SetText(u"a");
+        edit->setCursorPosition(1);
+        const int before = beeps.count;
+        r.insert();
+        QApplication::processEvents();
+        if (r.refused) {
+            EXPECT_EQ(f.TxtHeld.Text(), u"a") << r.name;
+            EXPECT_EQ(beeps.count, before + 1) << r.name;
+        } else {
+            EXPECT_NE(f.TxtHeld.Text(), u"a") << r.name;
+            EXPECT_EQ(beeps.count, before) << r.name;
+        }
+    }
+    // Text set by code is taken as it is, and the box still takes what the user adds.
+    f.TxtHeld.SetText(u"\u00e9");
+    EXPECT_EQ(f.TxtHeld.Text(), u"\u00e9");
+    edit->setCursorPosition(1);
+    QTest::keyClicks(edit, QStringLiteral("b"));
+    EXPECT_EQ(f.TxtHeld.Text(), u"\u00e9b");
+    contextPaste(QStringLiteral("\u00e9"));
+    EXPECT_EQ(f.TxtHeld.Text(), u"\u00e9b");
+    // Other boxes take anything.
+    f.TxtEvent(0).SetFocus();
+    TypeKeys(Edit(0), QStringLiteral("\u00e9"));
+    EXPECT_EQ(f.TxtEvent(0).Text(), u"\u00e9");
+}
+
+TEST_F(ControlsTest, AFrameDrawsItsBorderThroughTheMiddleOfItsCaption) {
+    FrmKeys& f = Keys();
+    const sora_test::FrameRows rows = sora_test::RowsOfFrame(ui::qt::NativeWidget(f.Frame1));
+    ASSERT_GE(rows.border, 0);
+    ASSERT_GE(rows.captionTop, 0);
+    EXPECT_LE(rows.captionTop, 2) << "the caption's top is the frame's top";
+    EXPECT_LT(rows.captionTop, rows.border);
+    EXPECT_GT(rows.captionBottom, rows.border);
+    // The first row of controls, 240 twips down, lies below the border.
+    EXPECT_LT(rows.border, ui::qt::NativeWidget(f.CmbMonth)->y());
 }
 
 TEST_F(ControlsTest, KeyPressRunsOncePerCharacterOfAnInputMethodCommit) {

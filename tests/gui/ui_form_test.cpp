@@ -282,6 +282,7 @@ TEST_F(FormTest, MenuCaptionsKeepTheirAccessKeys) {
     FrmProbe& f = TheProbe();
     EXPECT_EQ(ui::qt::NativeAction(f.MnuFile)->text(), QStringLiteral("ﾌｧｲﾙ(&F)"));
     EXPECT_EQ(f.MnuTraySet.Caption(), u"Soravinthequeの操作(&S)");
+    EXPECT_EQ(f.MnuTrayLine.Caption(), u"-") << "a separator";
     f.MnuTraySet.SetEnabled(false);
     EXPECT_FALSE(ui::qt::NativeAction(f.MnuTraySet)->isEnabled());
 }

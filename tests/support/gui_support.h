@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 
@@ -55,6 +57,45 @@ inline void ShowActive(ui::Form& form) {
     QApplication::setActiveWindow(w);
     (void)QTest::qWaitForWindowActive(w, 2000);
     QApplication::processEvents();
+}
+
+// Where a frame draws its top border and its caption, in rows of its own picture: the border
+// in a column right of the caption, the caption as the rows its text covers in its columns.
+struct FrameRows {
+    int border = -1;
+    int captionTop = -1;
+    int captionBottom = -1;
+};
+inline FrameRows RowsOfFrame(QWidget* widget) {
+    auto* frame = qobject_cast<QGroupBox*>(widget);
+    FrameRows rows;
+    if (frame == nullptr) {
+        return rows;
+    }
+    const QImage image = frame->grab().toImage();
+    const int clear = image.width() * 3 / 4;
+    const QRgb background = image.pixel(clear, 0);
+    for (int y = 0; y < image.height() && rows.border < 0; ++y) {
+        if (image.pixel(clear, y) != background) {
+            rows.border = y;
+        }
+    }
+    // The caption's columns, a little inside its text so that no border is among them, and
+    // the rows of one line of the frame's font from the top.
+    const int from = 8;
+    const int to = std::min(image.width() / 2,
+                            from + frame->fontMetrics().horizontalAdvance(frame->title()) - 2);
+    const int below = std::min(frame->fontMetrics().height(), image.height());
+    for (int y = 0; y < below; ++y) {
+        for (int x = from; x < to; ++x) {
+            if (image.pixel(x, y) != background) {
+                rows.captionTop = rows.captionTop < 0 ? y : rows.captionTop;
+                rows.captionBottom = y;
+                break;
+            }
+        }
+    }
+    return rows;
 }
 
 inline void Click(ui::Control& control) {

@@ -223,8 +223,12 @@ core::Text TextBox::Text() {
     return FromEditor(static_cast<QPlainTextEdit*>(w)->toPlainText());
 }
 void TextBox::SetText(const core::Text& value) {
-    QWidget* w = Realised().widget;
+    Peer& p = Realised();
+    QWidget* w = p.widget;
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (p.cp932 != nullptr) {
+            p.cp932->Reset(Q(value)); // code's text is taken as it is
+        }
         e->setText(Q(value));
         return;
     }
@@ -618,8 +622,19 @@ void Peer::RaiseKeyDown(int16_t& keyCode, int16_t shift) {
     });
 }
 
-void Peer::RaiseKeyPress(int16_t& keyAscii) {
+namespace {
+// The character of the KeyPress being raised (KeyPressCharacter).
+core::Text& PressedCharacter() {
+    static core::Text character;
+    return character;
+}
+} // namespace
+
+void Peer::RaiseKeyPress(int16_t& keyAscii, const QString& character) {
     Control* c = &control;
+    // A handler may raise another KeyPress (a key stroke it sends): each sees its own.
+    const core::Text outer = PressedCharacter();
+    PressedCharacter() = character.toStdU16String();
     Dispatch(&c->Parent(), [c, &keyAscii] {
         if (c->array_ != nullptr) {
             if (c->array_->KeyPress) {
@@ -629,6 +644,7 @@ void Peer::RaiseKeyPress(int16_t& keyAscii) {
             c->KeyPress(keyAscii);
         }
     });
+    PressedCharacter() = outer;
 }
 
 void Peer::RaiseMouseMove(int16_t button, int16_t shift, float x, float y) {
@@ -746,26 +762,39 @@ int16_t VirtualKeyOf(int key) {
 
 namespace {
 
-// The character code a key-press hands to KeyPress: the code page 932 code of the character
-// (negative for a double-byte one), 13 Enter, 8 Backspace, 27 Escape, Ctrl+A..Z 1..26.
-bool CharacterCodes(const QKeyEvent* e, std::vector<int16_t>& codes) {
+// One KeyPress to raise: the code it hands over and the character it stands for.
+struct Pressed {
+    int16_t code;
+    QString character; // empty for Enter, Backspace, Escape and Ctrl+letters
+};
+
+// The code page 932 code of a character of one or two UTF-16 units: negative for a
+// double-byte one, 63 ("?") for one the code page lacks.
+int16_t CodeOf(const QString& character) {
+    return character.size() == 1 ? core::cp932::SignedCodeOf(character[0].unicode())
+                                 : static_cast<int16_t>('?');
+}
+
+// The KeyPresses a key stroke raises: the code page 932 code of each character, 13 Enter,
+// 8 Backspace, 27 Escape, Ctrl+A..Z 1..26.
+bool CharacterCodes(const QKeyEvent* e, std::vector<Pressed>& codes) {
     const Qt::KeyboardModifiers m = e->modifiers();
     const int key = e->key();
     if ((m & Qt::ControlModifier) && !(m & Qt::AltModifier) && key >= Qt::Key_A &&
         key <= Qt::Key_Z) {
-        codes.push_back(static_cast<int16_t>(key - Qt::Key_A + 1));
+        codes.push_back({static_cast<int16_t>(key - Qt::Key_A + 1), QString()});
         return true;
     }
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        codes.push_back(vbKeyReturn);
+        codes.push_back({vbKeyReturn, QString()});
         return true;
     case Qt::Key_Backspace:
-        codes.push_back(vbKeyBack);
+        codes.push_back({vbKeyBack, QString()});
         return true;
     case Qt::Key_Escape:
-        codes.push_back(vbKeyEscape);
+        codes.push_back({vbKeyEscape, QString()});
         return true;
     default:
         break;
@@ -779,12 +808,10 @@ bool CharacterCodes(const QKeyEvent* e, std::vector<int16_t>& codes) {
         if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) {
             continue;
         }
-        if (ch.isHighSurrogate() && i + 1 < text.size()) {
-            codes.push_back(static_cast<int16_t>('?'));
-            ++i;
-            continue;
-        }
-        codes.push_back(core::cp932::SignedCodeOf(ch.unicode()));
+        const qsizetype units = ch.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, units);
+        codes.push_back({CodeOf(character), character});
+        i += units - 1;
     }
     return !codes.empty();
 }
@@ -818,16 +845,16 @@ bool Peer::OnKey(QKeyEvent* e) {
             return true;
         }
     }
-    std::vector<int16_t> codes;
+    std::vector<Pressed> codes;
     if (!CharacterCodes(e, codes)) {
         return keyCode == 0 && VirtualKeyOf(key) != 0; // a key swallowed by KeyDown
     }
     QString replaced;
     bool changed = false;
     bool any = false;
-    for (int16_t code : codes) {
-        int16_t keyAscii = code;
-        RaiseKeyPress(keyAscii);
+    for (const Pressed& pressed : codes) {
+        int16_t keyAscii = pressed.code;
+        RaiseKeyPress(keyAscii, pressed.character);
         if (alive.isNull() || !form->IsLoaded() || Ending()) {
             return true;
         }
@@ -836,10 +863,11 @@ bool Peer::OnKey(QKeyEvent* e) {
             continue;
         }
         any = true;
-        if (keyAscii != code) {
+        if (keyAscii != pressed.code) {
             changed = true;
         }
-        replaced += keyAscii == code && codes.size() == 1 ? e->text() : CharacterOf(keyAscii);
+        // An unchanged character goes in as typed, not as its code (a "?" for some).
+        replaced += keyAscii == pressed.code ? pressed.character : CharacterOf(keyAscii);
     }
     if (!any) {
         return true; // cancelled
@@ -873,14 +901,12 @@ bool Peer::OnInputMethod(QInputMethodEvent* e) {
     int replaceStart = e->replacementStart();
     int replaceLength = e->replacementLength();
     for (qsizetype i = 0; i < commit.size(); ++i) {
-        QString ch(commit[i]);
-        int16_t code = core::cp932::SignedCodeOf(commit[i].unicode());
-        if (commit[i].isHighSurrogate() && i + 1 < commit.size()) {
-            ch += commit[++i];
-            code = static_cast<int16_t>('?');
-        }
+        const qsizetype units = commit[i].isHighSurrogate() && i + 1 < commit.size() ? 2 : 1;
+        const QString ch = commit.mid(i, units);
+        i += units - 1;
+        const int16_t code = CodeOf(ch);
         int16_t keyAscii = code;
-        RaiseKeyPress(keyAscii);
+        RaiseKeyPress(keyAscii, ch);
         if (alive.isNull() || !form->IsLoaded() || Ending()) {
             return true;
         }
@@ -969,5 +995,39 @@ bool Peer::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
+// ---- Boxes that take only what code page 932 holds
+
+namespace {
+qsizetype UnheldUnits(const QString& text) {
+    qsizetype n = 0;
+    for (const QChar ch : text) {
+        n += core::cp932::Holds(ch.unicode()) ? 0 : 1;
+    }
+    return n;
+}
+} // namespace
+
+Cp932Validator::Cp932Validator(QObject* parent) : QValidator(parent) {}
+
+QValidator::State Cp932Validator::validate(QString& input, int& pos) const {
+    (void)pos;
+    // Only what the change brings in counts: a character set by code may stay.
+    const qsizetype unheld = UnheldUnits(input);
+    if (unheld > unheld_) {
+        return Invalid;
+    }
+    unheld_ = unheld;
+    return Acceptable;
+}
+
+void Cp932Validator::Reset(const QString& text) {
+    unheld_ = UnheldUnits(text);
+}
+
 } // namespace qt
+
+core::Text KeyPressCharacter() {
+    return qt::PressedCharacter();
+}
+
 } // namespace ui

@@ -120,6 +120,42 @@ QStyle* SlimCombos() {
     return style;
 }
 
+// A frame as the classic control draws it: the caption's top at the frame's top, and the
+// etched border running through the middle of the caption's text, broken where the text is.
+// Style-drawn group boxes put the border below the caption instead, into the room the design
+// gives the frame's first row of controls.
+class FrameWidget : public QGroupBox {
+public:
+    FrameWidget(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        (void)event;
+        QPainter painter(this);
+        const QFontMetrics metrics = fontMetrics();
+        const int top = metrics.height() / 2 - 1;
+        const int w = width();
+        const int h = height();
+        painter.setPen(ToQColor(SystemColor(COLOR_BTNHIGHLIGHT)));
+        painter.drawRect(1, top + 1, w - 2, h - top - 2);
+        painter.setPen(ToQColor(SystemColor(COLOR_BTNSHADOW)));
+        painter.drawRect(0, top, w - 2, h - top - 2);
+        const QString caption = title();
+        if (caption.isEmpty()) {
+            return;
+        }
+        constexpr int kIndent = 7; // pixels from the frame's left edge to the caption
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine;
+        QRect text = metrics.boundingRect(QRect(kIndent, 0, std::max(0, w - 2 * kIndent), h), flags,
+                                          caption);
+        text.setTop(0);
+        text.setHeight(metrics.height());
+        painter.fillRect(text.adjusted(-1, 0, 1, 0), palette().color(QPalette::Window));
+        style()->drawItemText(&painter, text, flags, palette(), isEnabled(), caption,
+                              QPalette::WindowText);
+    }
+};
+
 // A check box whose click toggles between unticked and ticked only; greyed comes from code.
 class CheckWidget : public QCheckBox {
 public:
@@ -167,9 +203,7 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
         break;
     }
     case ControlKind::Frame: {
-        auto* g = new QGroupBox(Q(d.Caption), parent);
-        g->setFlat(false);
-        widget = g;
+        widget = new FrameWidget(Q(d.Caption), parent);
         break;
     }
     case ControlKind::TextBox: {
@@ -194,6 +228,14 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
                                                            : Qt::AlignLeft) |
                             Qt::AlignVCenter);
             e->setCursorPosition(0);
+            if (d.Cp932Only) {
+                cp932 = new Cp932Validator(e);
+                cp932->Reset(e->text());
+                e->setValidator(cp932);
+                Form* form = &c.Parent();
+                QObject::connect(e, &QLineEdit::inputRejected, this,
+                                 [form] { Dispatch(form, [] { Beep(); }); });
+            }
             widget = e;
         }
         focusable = true;
@@ -746,7 +788,18 @@ int64_t Form::IconHandle() {
     return design_.Icon.empty() ? 0 : IconHandleOf(Q(design_.Icon));
 }
 Control* Form::ActiveControl() {
-    return Realised().focused;
+    // The window's focus widget: the control with the focus, or the one that gets it back when
+    // the window is active again. It changes before LostFocus runs, so a LostFocus handler sees
+    // the control the focus goes to.
+    const QWidget* focus = Realised().window->focusWidget();
+    for (; focus != nullptr; focus = focus->parentWidget()) {
+        for (Control* c : controls_) {
+            if (c->peer_ != nullptr && c->peer_->widget == focus) {
+                return c;
+            }
+        }
+    }
+    return nullptr;
 }
 
 void Form::PopupMenu(Menu& menu) {
@@ -904,7 +957,9 @@ Menu::~Menu() {
 }
 
 core::Text Menu::Caption() {
-    return Realised().action->text().toStdU16String();
+    const QAction* action = Realised().action;
+    // A separator's action carries no text of its own.
+    return action->isSeparator() ? core::Text(u"-") : action->text().toStdU16String();
 }
 void Menu::SetCaption(const core::Text& value) {
     Realised().action->setText(Q(value));

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QValidator>
 #include <QWidget>
 
 #include <functional>
@@ -86,6 +87,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 };
 
+// The validator of a single-line box declared Cp932Only: it refuses a change that brings in
+// a character code page 932 lacks, so the box undoes the insertion and says so
+// (inputRejected). Text set by code resets what it compares with.
+class Cp932Validator : public QValidator {
+public:
+    explicit Cp932Validator(QObject* parent);
+    State validate(QString& input, int& pos) const override;
+    void Reset(const QString& text);
+
+private:
+    mutable qsizetype unheld_ = 0; // units the code page lacks in the text last accepted
+};
+
 class FormPeer;
 
 // One realised control: its widget and the filter that turns Qt events into its events.
@@ -99,6 +113,7 @@ public:
     SurfaceWidget* surfaceWidget = nullptr; // picture areas
     int32_t horizontalExtent = 0;           // list boxes
     core::Text picturePath;                 // images
+    Cp932Validator* cp932 = nullptr;        // single-line boxes declared Cp932Only
 
     void ApplyColors(Color fore, Color back);
     Color fore = 0;
@@ -114,7 +129,7 @@ private:
     void RaiseGotFocus();
     void RaiseLostFocus();
     void RaiseKeyDown(int16_t& keyCode, int16_t shift);
-    void RaiseKeyPress(int16_t& keyAscii);
+    void RaiseKeyPress(int16_t& keyAscii, const QString& character);
     void RaiseMouseMove(int16_t button, int16_t shift, float x, float y);
 };
 
