@@ -34,6 +34,12 @@ cmake -S "$root" -B "$plain_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSO
 cmake --build "$plain_dir" --parallel "$(nproc)" --target soravintheque
 
 work=$(mktemp -d /tmp/sora-harness.XXXXXX)
+# On a busy machine the other processes' load shows in every start: run the display, the tray
+# host and the measured programs at a raised priority where that is allowed.
+prio=()
+if nice -n -10 true 2>/dev/null; then
+    prio=(nice -n -10)
+fi
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do
@@ -48,7 +54,7 @@ trap cleanup EXIT
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+"${prio[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 display=
 for _ in $(seq 200); do
@@ -63,7 +69,7 @@ fi
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
-trayer --edge top --align right --widthtype request --height 24 --transparent false \
+"${prio[@]}" trayer --edge top --align right --widthtype request --height 24 --transparent false \
     >"$work/trayer.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
@@ -97,7 +103,7 @@ measure() { # label program [args...] -> appends "label line" to results
     local label=$1
     shift
     local line
-    if ! line=$("$timer" 20 "$@" 2>>"$work/stderr.log"); then
+    if ! line=$("${prio[@]}" "$timer" 20 "$@" 2>>"$work/stderr.log"); then
         echo "startup_harness: $label gave no start-up report (see the probe build)" >&2
         tail -n 20 "$work/stderr.log" >&2
         exit 1
@@ -173,7 +179,7 @@ echo "== peak resident memory (/usr/bin/time -v, median of 5)"
 peak() { # program [args...] -> median kB
     local i
     for i in 1 2 3 4 5; do
-        /usr/bin/time -v "$@" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p'
+        "${prio[@]}" /usr/bin/time -v "$@" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p'
     done | sort -n | sed -n 3p
 }
 rss_pw=$(peak "$work/window-probe/soravintheque")
