@@ -78,6 +78,8 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
+} // namespace
+
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = write(fd, data, size);
@@ -92,8 +94,6 @@ bool WriteAll(int fd, const char* data, size_t size) {
     }
     return true;
 }
-
-} // namespace
 
 int ErrorNumberFor(int err) {
     switch (err) {

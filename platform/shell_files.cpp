@@ -111,21 +111,6 @@ bool FsyncFolder(const std::string& folder) {
     return ok;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Copies one file (or symbolic link) beside the target under a temporary name, puts it on
 // disk, and renames it over the target: the target is the old file or the whole new one.
 int32_t CopyOneFile(const std::string& src, const std::string& target) {

@@ -1,20 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
+#include "tests/support/error_of.h"
 #include "toollib/kespar_cmd.h"
 
 namespace {
 
 using core::Text;
 
-int ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const core::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testing_support::ErrorOf;
 
 std::string U8(const Text& t) {
     return core::ToUtf8(t);

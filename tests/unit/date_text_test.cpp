@@ -3,20 +3,14 @@
 #include <random>
 
 #include "core/errors.h"
+#include "tests/support/error_of.h"
 #include "toollib/kespar_cmd.h"
 
 namespace {
 
 using core::Text;
 
-int ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const core::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testing_support::ErrorOf;
 
 TEST(ChangeDate, FourFormsWithAndWithoutSeparator) {
     toollib::KesparCmd k;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
+#include "tests/support/error_of.h"
 #include "toollib/kespar_cmd.h"
 
 namespace {
@@ -8,14 +9,7 @@ namespace {
 using core::Currency;
 using core::Text;
 
-int ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const core::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testing_support::ErrorOf;
 
 TEST(FixedNumbers, IntegersZeroAndBlankFill) {
     toollib::KesparCmd k;

@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "platform/event_pump.h"
+#include "tests/support/error_of.h"
 #include "tests/support/temp_drive.h"
 #include "toollib/kespar_cmd.h"
 
@@ -15,14 +16,7 @@ namespace {
 using core::Text;
 using testing_support::TempDrive;
 
-int ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const core::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testing_support::ErrorOf;
 
 // Runs a test body with the current folder moved into a temporary drive's folder.
 class InFolder {

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "tests/support/error_of.h"
 #include "tests/support/temp_drive.h"
 
 namespace {
@@ -16,14 +17,7 @@ namespace {
 using core::Text;
 using testing_support::TempDrive;
 
-int ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const core::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testing_support::ErrorOf;
 
 TEST(Paths, WindowsFormMapsToNative) {
     TempDrive c(u'C');

@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "platform/event_pump.h"
+#include "tests/support/error_of.h"
 #include "tests/support/fake_clock.h"
 #include "toollib/kespar_cmd.h"
 #include "ui/services.h"
@@ -18,14 +19,7 @@ namespace {
 using core::Text;
 using testing_support::FakeClock;
 
-int ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const core::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testing_support::ErrorOf;
 
 TEST(TimeToTimer, FixedPlaces) {
     struct Row {
