@@ -171,6 +171,13 @@ own_t=$(awk -v a="$pat" -v b="$fat" 'BEGIN {print a - b}')
 echo "application object to first paint (median): program $(ms "$paw") ms, floor $(ms "$faw") ms (window);" \
     "program $(ms "$pat") ms, floor $(ms "$fat") ms (tray)"
 echo "loading to static initialisation (median): program $(ms "$plw") ms, floor $(ms "$flw") ms"
+read -r pcw _ < <(stats program-window cpu_us)
+read -r fcw _ < <(stats floor-window cpu_us)
+read -r pct _ < <(stats program-tray cpu_us)
+read -r fct _ < <(stats floor-tray cpu_us)
+echo "own processor time, program less floor (less sensitive to the machine's load):" \
+    "$(ms "$(awk -v a="$pcw" -v b="$fcw" 'BEGIN {print a - b}')") ms (window)," \
+    "$(ms "$(awk -v a="$pct" -v b="$fct" 'BEGIN {print a - b}')") ms (tray)"
 echo "own start-up work, program less floor: $(ms "$own_w") ms (window), $(ms "$own_t") ms (tray)" \
     "(goal < 3 ms: $(verdict "$(awk -v a="$own_w" -v b="$own_t" 'BEGIN {print (a > b) ? a : b}')" 2999))"
 
