@@ -1,12 +1,15 @@
 // Controls and control arrays of a form. Each control is declared once as a member of its form
-// with its design row; it is a handle: the real widget exists while the form is loaded, and
-// touching any member of a control on an unloaded form loads that form hidden first.
+// with its design row; it is a handle: touching any member of a control on an unloaded form
+// loads that form hidden first. A form loaded hidden builds its widgets only when first shown
+// or when something needs a real widget; until then the plain properties (captions, texts,
+// Enabled, Visible, colours, list choice, check value) live in the control's state record.
 // Events are plain function members, set once in the form's constructor (see ui/form.h).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/text.h"
@@ -131,6 +134,20 @@ template <class T> int16_t ControlArray<T>::Count() const {
     return n;
 }
 
+// What code sets on a control of a form that is loaded but has no widgets yet (a form loaded
+// hidden and not yet shown): it starts from the design row at every load, and the widget is
+// built from it when the form first needs real widgets.
+struct ControlState {
+    core::Text text;      // Caption, or the Text of a box
+    bool textSet = false; // a box's text was set by code
+    bool enabled = true;
+    bool visible = true;
+    std::optional<Color> fore; // the kind's usual colour when empty
+    std::optional<Color> back;
+    int16_t listIndex = -1; // drop-down lists
+    int16_t value = 0;      // check boxes
+};
+
 class Control {
 public:
     Control(const Control&) = delete;
@@ -186,20 +203,26 @@ protected:
     Control(ControlKind kind, ui::Parent parent, const ui::Design& design);
     Control(ControlKind kind, ControlArrayEvents& array, int16_t index, ui::Parent parent,
             const ui::Design& design);
-    // The realised widget, loading the form first when needed.
+    // The realised widget, loading the form and building its widgets first when needed.
     qt::Peer& Realised();
+    // Loads the form when needed; true while it has no widgets, so that a property reads and
+    // writes the control's state record instead.
+    bool Deferred();
+    ControlState state_; // while the form is loaded without widgets
 
 private:
     friend class Form;
     friend class qt::Peer;
     friend class qt::FormPeer;
+    // The state of a fresh load: the design row's values.
+    void ResetState();
     ControlKind kind_;
     ui::Form* form_;
     Control* container_;
     ui::Design design_;
     ControlArrayEvents* array_ = nullptr;
     int16_t index_ = -1;
-    qt::Peer* peer_ = nullptr; // set while the form is loaded
+    qt::Peer* peer_ = nullptr; // set while the form has its widgets
 };
 
 // Declares the two constructors every kind offers: a control of its own, and a member of an

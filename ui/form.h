@@ -69,12 +69,16 @@ public:
     // forms take no input. Owner: the form to centre on (vbStartUpOwner) and to stay above.
     void Show(int16_t Modal = vbModeless, Form* OwnerForm = nullptr);
     void Hide();
-    // Loads without showing (raises Form_Load once per load).
+    // Loads without showing (raises Form_Load once per load). The widgets of a form loaded
+    // hidden are built only when something needs them (showing, a handle, the focus, drawing,
+    // most properties); until then its controls keep what code sets in their state records.
     void Load();
     // Raises Form_Unload(Cancel); when Cancel stays 0 the widgets go and the next touch loads
     // the form afresh from its design. A modal Show of this form returns.
     void Unload();
-    bool IsLoaded() const { return peer_ != nullptr; }
+    bool IsLoaded() const { return loaded_; }
+    // True once the loaded form's Qt widgets exist.
+    bool HasWidgets() const { return peer_ != nullptr; }
 
     core::Text Caption();
     void SetCaption(const core::Text& value);
@@ -170,11 +174,13 @@ private:
     friend class Menu;
     friend class qt::FormPeer;
     qt::FormPeer& Realised();
+    // Builds the widgets of the loaded form from its design and its controls' state records.
+    void Build();
     FormDesign design_;
     std::vector<Control*> controls_; // in declaration order
     std::vector<Menu*> menus_;       // top-level menus, in declaration order
-    qt::FormPeer* peer_ = nullptr;   // set while loaded
-    bool loading_ = false;
+    qt::FormPeer* peer_ = nullptr;   // set while loaded with its widgets
+    bool loaded_ = false;
 };
 
 namespace detail {

@@ -3,13 +3,19 @@
 // menus.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "platform/tray_icon.h"
 #include "tests/support/gui_support.h"
 #include "ui/form.h"
@@ -123,6 +129,87 @@ TEST_F(FormTest, TouchingAControlLoadsTheFormHidden) {
     EXPECT_EQ(f.loads, 1) << "a second touch does not load again";
     EXPECT_EQ(&TheProbe(), &f);
     EXPECT_EQ(f.initialized, 1);
+}
+
+// One control of each kind whose state a hidden form keeps before it has widgets.
+class FrmHidden : public ui::Form {
+public:
+    FrmHidden() : ui::Form({.Caption = u"Hidden", .Width = 4000, .Height = 3000}) {}
+    ui::Frame Frame1{this,
+                     {.Caption = u"枠", .Left = 120, .Top = 120, .Width = 3600, .Height = 2000}};
+    ui::TextBox TxtEvent{
+        Frame1, {.Left = 120, .Top = 240, .Width = 3000, .Height = 375, .Cp932Only = true}};
+    ui::Label LblDay{Frame1,
+                     {.Caption = u"未登録", .Left = 120, .Top = 720, .Width = 2000, .Height = 255}};
+    ui::CheckBox ChkStartUp{
+        this, {.Caption = u"登録", .Left = 120, .Top = 2200, .Width = 2000, .Height = 255}};
+    ui::ComboBox CmbCheckDay{
+        this, {.Left = 2400, .Top = 2200, .Width = 600, .Height = 315, .List = {u"0", u"1", u"2"}}};
+    ui::CommandButton CmdClose{
+        this, {.Caption = u"閉じる", .Left = 3000, .Top = 2200, .Width = 900, .Height = 400}};
+};
+
+TEST_F(FormTest, AHiddenLoadBuildsNoWidgetsUntilShown) {
+    FrmHidden& f = ui::FormInstance<FrmHidden>();
+    const auto widgetsBefore = QApplication::allWidgets().size();
+    f.TxtEvent.SetText(u"誕生日");
+    EXPECT_TRUE(f.IsLoaded());
+    f.LblDay.SetCaption(u"1");
+    f.Frame1.SetEnabled(false);
+    f.ChkStartUp.SetValue(ui::vbGrayed);
+    f.CmbCheckDay.SetListIndex(2);
+    f.CmdClose.SetVisible(false);
+    f.CmdClose.SetCaption(u"終了");
+    f.TxtEvent.SetBackColor(ui::SystemColor(ui::COLOR_BTNFACE));
+    EXPECT_THROW(f.CmbCheckDay.SetListIndex(3), core::RuntimeError);
+    // Read back as the widgets would give them; a control inside a disabled frame is disabled.
+    EXPECT_EQ(f.TxtEvent.Text(), u"誕生日");
+    EXPECT_FALSE(f.TxtEvent.Enabled());
+    EXPECT_EQ(f.TxtEvent.BackColor(), ui::SystemColor(ui::COLOR_BTNFACE));
+    EXPECT_EQ(f.TxtEvent.ForeColor(), ui::SystemColor(ui::COLOR_WINDOWTEXT));
+    EXPECT_EQ(f.ChkStartUp.Value(), ui::vbGrayed);
+    EXPECT_EQ(f.CmbCheckDay.Text(), u"2");
+    EXPECT_EQ(f.CmbCheckDay.ListCount(), 3);
+    EXPECT_FALSE(f.CmdClose.Visible());
+    EXPECT_FALSE(f.Visible());
+    f.Hide();
+    EXPECT_FALSE(f.HasWidgets());
+    EXPECT_EQ(QApplication::allWidgets().size(), widgetsBefore) << "no widget yet";
+
+    f.Show();
+    ASSERT_TRUE(f.HasWidgets());
+    EXPECT_GT(QApplication::allWidgets().size(), widgetsBefore);
+    auto* box = qobject_cast<QLineEdit*>(ui::qt::NativeWidget(f.TxtEvent));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("誕生日"));
+    EXPECT_EQ(box->cursorPosition(), 3) << "the caret after the text set by code";
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_EQ(f.TxtEvent.BackColor(), ui::SystemColor(ui::COLOR_BTNFACE));
+    EXPECT_NE(box->palette().color(QPalette::Base),
+              qobject_cast<QLineEdit*>(ui::qt::NativeWidget(f.TxtEvent))
+                  ->style()
+                  ->standardPalette()
+                  .color(QPalette::Base));
+    EXPECT_EQ(qobject_cast<QLabel*>(ui::qt::NativeWidget(f.LblDay))->text(), QStringLiteral("1"));
+    EXPECT_EQ(qobject_cast<QCheckBox*>(ui::qt::NativeWidget(f.ChkStartUp))->checkState(),
+              Qt::PartiallyChecked);
+    EXPECT_EQ(qobject_cast<QComboBox*>(ui::qt::NativeWidget(f.CmbCheckDay))->currentIndex(), 2);
+    auto* button = qobject_cast<QPushButton*>(ui::qt::NativeWidget(f.CmdClose));
+    EXPECT_EQ(button->text(), QStringLiteral("終了"));
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_EQ(f.TxtEvent.Text(), u"誕生日");
+    EXPECT_EQ(f.CmbCheckDay.Text(), u"2");
+
+    // Unloaded and touched again: the design's values, and again no widgets.
+    f.Unload();
+    const auto widgetsAfter = QApplication::allWidgets().size();
+    EXPECT_EQ(f.TxtEvent.Text(), u"");
+    EXPECT_TRUE(f.TxtEvent.Enabled());
+    EXPECT_EQ(f.CmbCheckDay.ListIndex(), -1);
+    EXPECT_EQ(f.ChkStartUp.Value(), ui::vbUnchecked);
+    EXPECT_EQ(f.CmdClose.Caption(), u"閉じる");
+    EXPECT_FALSE(f.HasWidgets());
+    EXPECT_LE(QApplication::allWidgets().size(), widgetsAfter);
 }
 
 TEST_F(FormTest, UnloadAndReloadStartFromTheDesign) {

@@ -53,26 +53,70 @@ using qt::Peer;
 
 qt::Peer& Control::Realised() {
     if (peer_ == nullptr) {
-        form_->Load();
+        form_->Realised();
     }
     if (peer_ == nullptr) {
-        // The form could not load (its load is running, or it unloaded itself while loading).
+        // The form could not load (it unloaded itself while loading).
         throw core::RuntimeError(core::kInvalidCall);
     }
     return *peer_;
 }
 
+bool Control::Deferred() {
+    if (peer_ != nullptr) {
+        return false;
+    }
+    if (!form_->IsLoaded()) {
+        form_->Load();
+        if (!form_->IsLoaded()) {
+            throw core::RuntimeError(core::kInvalidCall); // it unloaded itself while loading
+        }
+    }
+    return peer_ == nullptr;
+}
+
+void Control::ResetState() {
+    const bool caption = kind_ == ControlKind::Label || kind_ == ControlKind::CommandButton ||
+                         kind_ == ControlKind::Frame || kind_ == ControlKind::CheckBox;
+    state_ = ControlState{.text = caption ? design_.Caption : design_.Text,
+                          .enabled = design_.Enabled,
+                          .visible = design_.Visible,
+                          .fore = design_.ForeColor,
+                          .back = design_.BackColor,
+                          .listIndex = -1,
+                          .value = design_.Value};
+}
+
 bool Control::Enabled() {
+    if (Deferred()) {
+        // A control inside a disabled frame is disabled too, as its widget will be.
+        bool enabled = state_.enabled;
+        for (Control* c = container_; c != nullptr && enabled; c = c->container_) {
+            enabled = c->state_.enabled;
+        }
+        return enabled;
+    }
     return Realised().widget->isEnabled();
 }
 void Control::SetEnabled(bool value) {
+    if (Deferred()) {
+        state_.enabled = value;
+        return;
+    }
     Realised().widget->setEnabled(value);
 }
 bool Control::Visible() {
     // The control's own setting, as the design sees it, whether or not its form is shown.
+    if (Deferred()) {
+        return state_.visible;
+    }
     return !Realised().widget->isHidden();
 }
 void Control::SetVisible(bool value) {
+    if (Deferred()) {
+        state_.visible = value;
+        return;
+    }
     Realised().widget->setVisible(value);
 }
 float Control::Left() {
@@ -108,9 +152,16 @@ void Control::Move(float left, float top, float width, float height) {
                                    qt::ToPixels(height));
 }
 Color Control::BackColor() {
+    if (Deferred()) {
+        return state_.back.value_or(qt::DefaultBackColor(kind_));
+    }
     return Realised().back;
 }
 void Control::SetBackColor(Color value) {
+    if (Deferred()) {
+        state_.back = value;
+        return;
+    }
     Peer& p = Realised();
     p.ApplyColors(p.fore, value);
     if (kind_ == ControlKind::CheckBox ||
@@ -119,9 +170,16 @@ void Control::SetBackColor(Color value) {
     }
 }
 Color Control::ForeColor() {
+    if (Deferred()) {
+        return state_.fore.value_or(qt::DefaultForeColor(kind_));
+    }
     return Realised().fore;
 }
 void Control::SetForeColor(Color value) {
+    if (Deferred()) {
+        state_.fore = value;
+        return;
+    }
     Peer& p = Realised();
     p.ApplyColors(value, p.back);
 }
@@ -175,9 +233,16 @@ void Control::Refresh() {
 // ---- Label, button, frame
 
 core::Text Label::Caption() {
+    if (Deferred()) {
+        return state_.text;
+    }
     return T(static_cast<QLabel*>(Realised().widget)->text());
 }
 void Label::SetCaption(const core::Text& value) {
+    if (Deferred()) {
+        state_.text = value;
+        return;
+    }
     static_cast<QLabel*>(Realised().widget)->setText(Q(value));
 }
 namespace {
@@ -200,22 +265,39 @@ void Label::SetAlignment(int16_t value) {
 }
 
 core::Text CommandButton::Caption() {
+    if (Deferred()) {
+        return state_.text;
+    }
     return T(static_cast<QPushButton*>(Realised().widget)->text());
 }
 void CommandButton::SetCaption(const core::Text& value) {
+    if (Deferred()) {
+        state_.text = value;
+        return;
+    }
     static_cast<QPushButton*>(Realised().widget)->setText(Q(value));
 }
 
 core::Text Frame::Caption() {
+    if (Deferred()) {
+        return state_.text;
+    }
     return T(static_cast<QGroupBox*>(Realised().widget)->title());
 }
 void Frame::SetCaption(const core::Text& value) {
+    if (Deferred()) {
+        state_.text = value;
+        return;
+    }
     static_cast<QGroupBox*>(Realised().widget)->setTitle(Q(value));
 }
 
 // ---- Text box
 
 core::Text TextBox::Text() {
+    if (!DesignRow().MultiLine && Deferred()) {
+        return state_.text;
+    }
     QWidget* w = Realised().widget;
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         return T(e->text());
@@ -223,6 +305,11 @@ core::Text TextBox::Text() {
     return FromEditor(static_cast<QPlainTextEdit*>(w)->toPlainText());
 }
 void TextBox::SetText(const core::Text& value) {
+    if (!DesignRow().MultiLine && Deferred()) {
+        state_.text = value;
+        state_.textSet = true;
+        return;
+    }
     Peer& p = Realised();
     QWidget* w = p.widget;
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -323,13 +410,28 @@ QComboBox* Combo(Peer& p) {
 }
 } // namespace
 core::Text ComboBox::Text() {
+    if (Deferred()) {
+        return state_.listIndex < 0 ? core::Text()
+                                    : DesignRow().List[static_cast<size_t>(state_.listIndex)];
+    }
     QComboBox* c = Combo(Realised());
     return c->currentIndex() < 0 ? core::Text() : T(c->currentText());
 }
 int16_t ComboBox::ListIndex() {
+    if (Deferred()) {
+        return state_.listIndex;
+    }
     return static_cast<int16_t>(Combo(Realised())->currentIndex());
 }
 void ComboBox::SetListIndex(int16_t value) {
+    if (Deferred()) {
+        // The entries are the design's until one is added or removed, which builds the widgets.
+        if (value < -1 || value >= static_cast<int>(DesignRow().List.size())) {
+            InvalidValue();
+        }
+        state_.listIndex = value;
+        return;
+    }
     QComboBox* c = Combo(Realised());
     if (value < -1 || value >= c->count()) {
         InvalidValue();
@@ -337,9 +439,18 @@ void ComboBox::SetListIndex(int16_t value) {
     c->setCurrentIndex(value);
 }
 int16_t ComboBox::ListCount() {
+    if (Deferred()) {
+        return static_cast<int16_t>(DesignRow().List.size());
+    }
     return static_cast<int16_t>(Combo(Realised())->count());
 }
 core::Text ComboBox::List(int16_t index) {
+    if (Deferred()) {
+        const auto& list = DesignRow().List;
+        return index >= 0 && static_cast<size_t>(index) < list.size()
+                   ? list[static_cast<size_t>(index)]
+                   : core::Text();
+    }
     QComboBox* c = Combo(Realised());
     return index >= 0 && index < c->count() ? T(c->itemText(index)) : core::Text();
 }
@@ -364,6 +475,9 @@ void ComboBox::Clear() {
 // ---- Check box
 
 int16_t CheckBox::Value() {
+    if (Deferred()) {
+        return state_.value;
+    }
     switch (static_cast<QCheckBox*>(Realised().widget)->checkState()) {
     case Qt::Checked:
         return vbChecked;
@@ -374,6 +488,13 @@ int16_t CheckBox::Value() {
     }
 }
 void CheckBox::SetValue(int16_t value) {
+    if (Deferred()) {
+        if (value < 0 || value > 2) {
+            InvalidValue();
+        }
+        state_.value = value;
+        return;
+    }
     auto* box = static_cast<QCheckBox*>(Realised().widget);
     if (value < 0 || value > 2) {
         InvalidValue();
@@ -383,9 +504,16 @@ void CheckBox::SetValue(int16_t value) {
                                            : Qt::Unchecked);
 }
 core::Text CheckBox::Caption() {
+    if (Deferred()) {
+        return state_.text;
+    }
     return T(static_cast<QCheckBox*>(Realised().widget)->text());
 }
 void CheckBox::SetCaption(const core::Text& value) {
+    if (Deferred()) {
+        state_.text = value;
+        return;
+    }
     static_cast<QCheckBox*>(Realised().widget)->setText(Q(value));
 }
 

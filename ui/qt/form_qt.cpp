@@ -1,6 +1,7 @@
-// Forms on Qt: a top-level window with an optional menu bar over a client area; loading builds
-// every control's widget from its design row, unloading takes them away, and modal showing
-// runs a nested event loop until the form unloads.
+// Forms on Qt: a top-level window with an optional menu bar over a client area. Loading raises
+// Form_Load; the window and every control's widget are built from the design rows and the
+// controls' state records when first needed (showing, a handle, most properties), unloading
+// takes them away, and modal showing runs a nested event loop until the form unloads.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -169,9 +170,12 @@ protected:
 
 Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
     : QObject(nullptr), control(c), owner(formPeer) {
+    // The design row gives the build; the state record gives what code has set since the
+    // form loaded (the design's values when nothing was).
     const Design& d = c.DesignRow();
-    Color defaultFore = SystemColor(COLOR_BTNTEXT);
-    Color defaultBack = SystemColor(COLOR_BTNFACE);
+    const ControlState& st = c.state_;
+    const Color defaultFore = DefaultForeColor(c.Kind());
+    const Color defaultBack = DefaultBackColor(c.Kind());
     bool focusable = false;
     bool windowless = false;
     switch (c.Kind()) {
@@ -179,7 +183,7 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
         auto* l = new QLabel(parent);
         l->setTextFormat(Qt::PlainText);
         l->setWordWrap(true);
-        l->setText(Q(d.Caption));
+        l->setText(Q(st.text));
         l->setAlignment((d.Alignment == vbRightJustify ? Qt::AlignRight
                          : d.Alignment == vbCenter     ? Qt::AlignHCenter
                                                        : Qt::AlignLeft) |
@@ -189,13 +193,13 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
         }
         // The usual background is the container's own face: only a colour of the design is
         // painted, so labels sit on frames without a patch.
-        l->setAutoFillBackground(d.BackStyle != vbTransparent && d.BackColor.has_value());
+        l->setAutoFillBackground(d.BackStyle != vbTransparent && st.back.has_value());
         widget = l;
         windowless = true;
         break;
     }
     case ControlKind::CommandButton: {
-        auto* b = new QPushButton(Q(d.Caption), parent);
+        auto* b = new QPushButton(Q(st.text), parent);
         b->setAutoDefault(false);
         QObject::connect(b, &QPushButton::clicked, this, [this] { RaiseClick(); });
         widget = b;
@@ -203,12 +207,10 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
         break;
     }
     case ControlKind::Frame: {
-        widget = new FrameWidget(Q(d.Caption), parent);
+        widget = new FrameWidget(Q(st.text), parent);
         break;
     }
     case ControlKind::TextBox: {
-        defaultFore = SystemColor(COLOR_WINDOWTEXT);
-        defaultBack = SystemColor(COLOR_WINDOW);
         if (d.MultiLine) {
             auto* e = new QPlainTextEdit(parent);
             QString t = Q(d.Text);
@@ -236,33 +238,38 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
                 QObject::connect(e, &QLineEdit::inputRejected, this,
                                  [form] { Dispatch(form, [] { Beep(); }); });
             }
+            if (st.textSet) {
+                // As the text set by code would have been: the caret after it.
+                if (cp932 != nullptr) {
+                    cp932->Reset(Q(st.text));
+                }
+                e->setText(Q(st.text));
+            }
             widget = e;
         }
         focusable = true;
         break;
     }
     case ControlKind::ComboBox: {
-        defaultFore = SystemColor(COLOR_WINDOWTEXT);
-        defaultBack = SystemColor(COLOR_WINDOW);
         auto* b = new QComboBox(parent);
         b->setEditable(false);
         b->setStyle(SlimCombos());
         for (const core::Text& item : d.List) {
             b->addItem(Q(item));
         }
-        b->setCurrentIndex(-1);
+        b->setCurrentIndex(st.listIndex);
         QObject::connect(b, &QComboBox::activated, this, [this](int) { RaiseClick(); });
         widget = b;
         focusable = true;
         break;
     }
     case ControlKind::CheckBox: {
-        auto* b = new CheckWidget(Q(d.Caption), parent);
+        auto* b = new CheckWidget(Q(st.text), parent);
         b->setTristate(true);
-        b->setCheckState(d.Value == vbChecked  ? Qt::Checked
-                         : d.Value == vbGrayed ? Qt::PartiallyChecked
-                                               : Qt::Unchecked);
-        b->setAutoFillBackground(d.BackColor.has_value());
+        b->setCheckState(st.value == vbChecked  ? Qt::Checked
+                         : st.value == vbGrayed ? Qt::PartiallyChecked
+                                                : Qt::Unchecked);
+        b->setAutoFillBackground(st.back.has_value());
         QObject::connect(b, &QCheckBox::clicked, this, [this] { RaiseClick(); });
         widget = b;
         focusable = true;
@@ -289,8 +296,6 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
         break;
     }
     case ControlKind::ListBox: {
-        defaultFore = SystemColor(COLOR_WINDOWTEXT);
-        defaultBack = SystemColor(COLOR_WINDOW);
         auto* l = new QListWidget(parent);
         for (const core::Text& item : d.List) {
             l->addItem(Q(item));
@@ -310,9 +315,9 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
     if (surfaceWidget != nullptr) {
         surfaceWidget->surface.font = widget->font();
     }
-    ApplyColors(d.ForeColor.value_or(defaultFore), d.BackColor.value_or(defaultBack));
-    widget->setEnabled(d.Enabled);
-    widget->setHidden(!d.Visible);
+    ApplyColors(st.fore.value_or(defaultFore), st.back.value_or(defaultBack));
+    widget->setEnabled(st.enabled);
+    widget->setHidden(!st.visible);
     if (!d.ToolTipText.empty()) {
         widget->setToolTip(Q(d.ToolTipText));
     }
@@ -328,6 +333,18 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
 }
 
 Peer::~Peer() = default;
+
+Color DefaultForeColor(ControlKind kind) {
+    const bool entry = kind == ControlKind::TextBox || kind == ControlKind::ComboBox ||
+                       kind == ControlKind::ListBox;
+    return SystemColor(entry ? COLOR_WINDOWTEXT : COLOR_BTNTEXT);
+}
+
+Color DefaultBackColor(ControlKind kind) {
+    const bool entry = kind == ControlKind::TextBox || kind == ControlKind::ComboBox ||
+                       kind == ControlKind::ListBox;
+    return SystemColor(entry ? COLOR_WINDOW : COLOR_BTNFACE);
+}
 
 // ---- The form's window
 
@@ -544,6 +561,7 @@ void FormPeer::BuildTabOrder() {
 }
 
 void FormPeer::Release(Form& form, bool later) {
+    form.loaded_ = false;
     FormPeer* p = form.peer_;
     if (p == nullptr) {
         return;
@@ -588,23 +606,35 @@ Form::~Form() {
 }
 
 qt::FormPeer& Form::Realised() {
-    if (peer_ == nullptr) {
+    if (!loaded_) {
         Load();
     }
-    if (peer_ == nullptr) {
+    if (!loaded_) {
+        // The form unloaded itself while loading.
         throw core::RuntimeError(core::kInvalidCall);
+    }
+    if (peer_ == nullptr) {
+        Build();
     }
     return *peer_;
 }
 
 void Form::Load() {
-    if (peer_ != nullptr || loading_) {
+    if (loaded_) {
         return;
     }
     if (!ToolkitStarted()) {
         throw core::RuntimeError(core::kInvalidCall);
     }
-    loading_ = true;
+    // Every load starts from the design; the widgets wait until something needs them.
+    for (Control* c : controls_) {
+        c->ResetState();
+    }
+    loaded_ = true;
+    qt::Dispatch(this, [this] { Form_Load(); });
+}
+
+void Form::Build() {
     auto* p = new qt::FormPeer(*this);
     for (Control* c : controls_) {
         p->Realise(*c);
@@ -615,8 +645,6 @@ void Form::Load() {
     p->BuildTabOrder();
     p->FixSize(qt::ToPixels(design_.Width), qt::ToPixels(design_.Height));
     peer_ = p;
-    loading_ = false;
-    qt::Dispatch(this, [this] { Form_Load(); });
 }
 
 bool AnyFormIsLoaded() {
@@ -626,12 +654,12 @@ bool AnyFormIsLoaded() {
 bool QuitWhenNoFormIsLoaded(); // toolkit_qt.cpp: true while RunProgram's loop runs
 
 void Form::Unload() {
-    if (peer_ == nullptr || peer_->dead) {
+    if (!loaded_ || (peer_ != nullptr && peer_->dead)) {
         return;
     }
     int16_t Cancel = 0;
     qt::Dispatch(this, [this, &Cancel] { Form_Unload(Cancel); });
-    if (Cancel != 0 || peer_ == nullptr || Ending()) {
+    if (Cancel != 0 || !loaded_ || Ending()) {
         return;
     }
     qt::FormPeer::Release(*this, true);
@@ -642,10 +670,10 @@ void Form::Unload() {
 
 void Form::Show(int16_t Modal, Form* OwnerForm) {
     Load();
-    qt::FormPeer* p = peer_;
-    if (p == nullptr) {
+    if (!loaded_) {
         return;
     }
+    qt::FormPeer* p = &Realised();
     QWidget* w = p->window;
     QWidget* owner = nullptr;
     if (OwnerForm != nullptr && OwnerForm != this) {
@@ -705,6 +733,10 @@ void Form::Show(int16_t Modal, Form* OwnerForm) {
 }
 
 void Form::Hide() {
+    Load();
+    if (loaded_ && peer_ == nullptr) {
+        return; // never shown: nothing to hide
+    }
     qt::FormPeer& p = Realised();
     p.window->hide();
     if (p.modalLoop) {
@@ -719,6 +751,10 @@ void Form::SetCaption(const core::Text& value) {
     Realised().window->setWindowTitle(Q(value));
 }
 bool Form::Visible() {
+    Load();
+    if (loaded_ && peer_ == nullptr) {
+        return false; // not shown since it loaded
+    }
     return Realised().window->isVisible();
 }
 void Form::SetVisible(bool value) {
@@ -843,7 +879,7 @@ void Form::SetForeground() {
 }
 
 void Form::RaiseMouseMove(int16_t Button, int16_t Shift, float X, float Y) {
-    if (peer_ == nullptr || peer_->dead) {
+    if (!loaded_ || (peer_ != nullptr && peer_->dead)) {
         return;
     }
     qt::Dispatch(this, [=, this] { Form_MouseMove(Button, Shift, X, Y); });
@@ -942,7 +978,7 @@ Control::~Control() {
 
 qt::MenuPeer& Menu::Realised() {
     if (peer_ == nullptr) {
-        form_->Load();
+        form_->Realised();
     }
     if (peer_ == nullptr) {
         throw core::RuntimeError(core::kInvalidCall);
@@ -1019,7 +1055,9 @@ Form* FormByHwnd(int64_t hWnd) {
         return nullptr;
     }
     for (Form* f : AllForms()) {
-        if (f->IsLoaded() && static_cast<int64_t>(qt::NativeWindow(*f)->internalWinId()) == hWnd) {
+        // A form without widgets has no handle yet.
+        if (f->HasWidgets() &&
+            static_cast<int64_t>(qt::NativeWindow(*f)->internalWinId()) == hWnd) {
             return f;
         }
     }
@@ -1031,7 +1069,7 @@ Control* ControlByHwnd(int64_t hWnd) {
         return nullptr;
     }
     for (Form* f : AllForms()) {
-        if (!f->IsLoaded()) {
+        if (!f->HasWidgets()) {
             continue;
         }
         for (Control* c : f->Controls()) {

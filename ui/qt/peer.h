@@ -1,5 +1,5 @@
 // The Qt side of forms, controls and menus: one peer per realised object, created when its
-// form loads and gone when it unloads. Internal to ui/qt.
+// loaded form first needs widgets and gone when it unloads. Internal to ui/qt.
 #pragma once
 
 #include <QEventLoop>
@@ -101,6 +101,10 @@ private:
 };
 
 class FormPeer;
+
+// The colours a control of the kind has when its design gives none.
+Color DefaultForeColor(ControlKind kind);
+Color DefaultBackColor(ControlKind kind);
 
 // One realised control: its widget and the filter that turns Qt events into its events.
 class Peer : public QObject {
