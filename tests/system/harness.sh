@@ -26,6 +26,10 @@ cleanup() {
     if [[ -n ${DBUS_PID:-} ]]; then
         kill "$DBUS_PID" 2>/dev/null || true
     fi
+    if ((status != 0)) && [[ -s $WORK/app.log ]]; then
+        echo "program output:" >&2
+        tail -n 40 "$WORK/app.log" >&2
+    fi
     if ((status != 0)) && [[ -n ${DISPLAY:-} ]]; then
         import -display "$DISPLAY" -window root "$WORK/failure.png" 2>/dev/null &&
             echo "screen at failure: $WORK/failure.png" >&2 && WORK_KEEP=1
@@ -55,8 +59,9 @@ wait_for() {
 
 start_x() {
     # The server picks a free display itself and tells which, so tests running side by side
-    # never meet on one display.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    # never meet on one display. Without -noreset the server resets whenever its last client
+    # leaves (the probe below), and a program connecting during the reset is refused.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     PIDS+=($!)
     wait_for 100 grep -q . "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     export DISPLAY=":$(head -1 "$WORK/display")"
