@@ -1,6 +1,8 @@
 // Units, colours, fonts and the persistent drawing image of picture areas and forms.
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPalette>
 #include <QResizeEvent>
@@ -75,8 +77,47 @@ QColor ToQColor(Color color) {
     }
 }
 
+namespace {
+
+// The windows ask for the classic Japanese families by name ("ＭＳ Ｐゴシック") and the toolkit
+// registers installed substitutes for them. A family the font database lacks sends every font
+// request through a search of the substitutes and the fallbacks first (milliseconds at
+// start-up), so a font asks for the first installed substitute itself, and reads back by the
+// name the windows gave it.
+struct FamilyNames {
+    QHash<QString, QString> installedFor;
+    QHash<QString, QString> classicOf;
+};
+
+FamilyNames& Families() {
+    static FamilyNames names;
+    return names;
+}
+
+QString InstalledFamily(const QString& name) {
+    FamilyNames& names = Families();
+    const auto known = names.installedFor.constFind(name);
+    if (known != names.installedFor.constEnd()) {
+        return *known;
+    }
+    QString installed = name;
+    for (const QString& s : QFont::substitutes(name)) {
+        if (QFontDatabase::hasFamily(s)) {
+            installed = s;
+            break;
+        }
+    }
+    names.installedFor.insert(name, installed);
+    if (installed != name) {
+        names.classicOf.insert(installed, name);
+    }
+    return installed;
+}
+
+} // namespace
+
 QFont ToQFont(const Font& font) {
-    QFont f(QString::fromStdU16String(font.Name));
+    QFont f(InstalledFamily(QString::fromStdU16String(font.Name)));
     f.setPointSizeF(font.Size > 0 ? font.Size : 9.0);
     f.setBold(font.Bold);
     f.setItalic(font.Italic);
@@ -86,7 +127,7 @@ QFont ToQFont(const Font& font) {
 
 Font FromQFont(const QFont& font) {
     Font f;
-    f.Name = font.family().toStdU16String();
+    f.Name = Families().classicOf.value(font.family(), font.family()).toStdU16String();
     f.Size = static_cast<float>(font.pointSizeF());
     f.Bold = font.bold();
     f.Italic = font.italic();
