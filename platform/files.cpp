@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 
 #include "core/cp932.h"
 #include "core/errors.h"
@@ -76,6 +77,33 @@ void SyncFolder(const std::string& folder) {
         fsync(fd);
         close(fd);
     }
+}
+
+// Removes what an earlier write of the same file left when the process was killed between
+// creating its temporary file and renaming it: "name.XXXXXX" files over a minute old, so a
+// write still under way in another process keeps its own.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& native) {
+    const size_t slash = native.rfind('/');
+    const std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const int dfd = dirfd(dir);
+    const time_t now = time(nullptr);
+    while (const dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 ||
+            name[base.size()] != '.') {
+            continue;
+        }
+        struct stat st {};
+        if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            now - st.st_mtime > 60) {
+            unlinkat(dfd, e->d_name, 0);
+        }
+    }
+    closedir(dir);
 }
 
 } // namespace
@@ -223,6 +251,7 @@ void WriteFileAtomically(core::TextView path, const std::string& bytes) {
         // A read-only file is not replaced, as the classic open for output refuses it.
         throw RuntimeError(core::kPermissionDenied, core::Text(path));
     }
+    RemoveStaleTemporaries(folder, native);
     std::string temp = native + ".XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');

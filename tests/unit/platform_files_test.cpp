@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -143,6 +144,22 @@ TEST(Files, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(WEXITSTATUS(status), 61);
     EXPECT_EQ(c.Get("0105.edt"), "old\r\n");
     EXPECT_EQ(platform::ListPlainFiles(u"C:\\", u"*"), std::vector<Text>{u"0105.edt"});
+}
+
+TEST(Files, WriteRemovesTemporariesLeftByAKilledWrite) {
+    TempDrive c;
+    c.Put("0105.edt.aB3xYz", "torn");  // left over by a write killed before its rename
+    c.Put("0105.edt.fresh1", "busy");  // another process's write still under way
+    c.Put("0106.edt.aB3xYz", "other"); // another file's temporary
+    const timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    for (const char* name : {"0105.edt.aB3xYz", "0106.edt.aB3xYz"}) {
+        utimensat(AT_FDCWD, c.NativeOf(name).c_str(), old, 0);
+    }
+    platform::WriteTextFile(u"C:\\0105.edt", {u"new"});
+    EXPECT_FALSE(c.Exists("0105.edt.aB3xYz"));
+    EXPECT_TRUE(c.Exists("0105.edt.fresh1"));
+    EXPECT_TRUE(c.Exists("0106.edt.aB3xYz"));
+    EXPECT_EQ(c.Get("0105.edt"), "new\r\n");
 }
 
 TEST(Files, DeleteCreateAndList) {
