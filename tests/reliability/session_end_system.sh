@@ -25,20 +25,8 @@ xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w
 xdotool key --window "$w" alt+f
 sleep 0.3
 xdotool key i
-# The registration window by its exact title (a name pattern of xdotool does not tell
-# these Japanese titles apart reliably).
-registration_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
-        if [[ $(xdotool getwindowname "$w" 2>/dev/null) == 'ｲﾍﾞﾝﾄ登録画面' ]]; then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
-wait_for 100 registration_window || fail "the registration window did not open"
-reg=$(registration_window)
+wait_for 100 window_titled 'ｲﾍﾞﾝﾄ登録画面' || fail "the registration window did not open"
+reg=$(window_titled 'ｲﾍﾞﾝﾄ登録画面')
 sleep 0.5
 month=$((10#$(date +%m)))
 day=$((10#$(date +%d)))

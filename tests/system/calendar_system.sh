@@ -66,9 +66,9 @@ register_and_restart)
     xdotool key --window "$w" alt+f
     sleep 0.3
     xdotool key i
-    wait_for 100 xdotool search --all --onlyvisible --pid "$APP_PID" --name '^ｲﾍﾞﾝﾄ登録画面$' ||
+    wait_for 100 window_titled 'ｲﾍﾞﾝﾄ登録画面' ||
         fail "the registration window did not open"
-    reg=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name '^ｲﾍﾞﾝﾄ登録画面$' | head -1)
+    reg=$(window_titled 'ｲﾍﾞﾝﾄ登録画面')
     month=$((10#$(date +%m)))
     day=$((10#$(date +%d)))
     # The month list (twips 240, 360 in the window: 16, 24 pixels), then the day list beside it.

@@ -101,6 +101,19 @@ start_app() {
     PIDS+=("$APP_PID")
 }
 
+# The program's visible window with exactly this title (a name pattern of xdotool does not
+# tell the Japanese titles apart reliably).
+window_titled() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
+        if [[ $(xdotool getwindowname "$w" 2>/dev/null) == "$1" ]]; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+
 # A day key (MMDD) of today + $1 days.
 day_key() {
     date -d "+$1 day" +%m%d
