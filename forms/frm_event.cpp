@@ -92,9 +92,7 @@ void FrmEvent::ShowEvent(int16_t n) {
             K().ChangeDate(8, core::DateText(core::AddDays(today, i)), u"/");
     }
     for (int16_t i = 0; i <= maxOffset_; ++i) {
-        const core::Text e = K().EraseString(dateList_.at(static_cast<size_t>(i)), u"/");
-        const core::Text key = e.substr(e.size() >= 4 ? e.size() - 4 : 0);
-        if (K().ExistFile(MdlMain::EventDir + key + u".edt")) {
+        if (K().ExistFile(MdlMain::DayFilePath(ListedDayKey(i)))) {
             currentOffset_ = i;
             break;
         }
@@ -102,6 +100,12 @@ void FrmEvent::ShowEvent(int16_t n) {
     ShowTargetDay();
     ui::Beep();
     Show(ui::vbModeless);
+}
+
+// The day key of a listed date: the last four characters of yyyy/mm/dd without its slashes.
+core::Text FrmEvent::ListedDayKey(int16_t offset) {
+    const core::Text e = K().EraseString(dateList_.at(static_cast<size_t>(offset)), u"/");
+    return e.substr(e.size() >= 4 ? e.size() - 4 : 0);
 }
 
 void FrmEvent::ShowTargetDay() {
@@ -112,10 +116,8 @@ void FrmEvent::ShowTargetDay() {
         PicMsg.SetVisible(false);
     }
     LblDay.SetCaption(core::NumberText(currentOffset_));
-    const core::Text& date = dateList_.at(static_cast<size_t>(currentOffset_));
-    LblTargetDate.SetCaption(date);
-    const core::Text e = K().EraseString(date, u"/");
-    MdlMain::LoadDayEvents(e.substr(e.size() >= 4 ? e.size() - 4 : 0));
+    LblTargetDate.SetCaption(dateList_.at(static_cast<size_t>(currentOffset_)));
+    MdlMain::LoadDayEvents(ListedDayKey(currentOffset_));
     UpdateDayButtons();
 }
 

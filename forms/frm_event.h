@@ -171,6 +171,7 @@ protected:
     void Form_Unload(int16_t& Cancel) override;
 
 private:
+    core::Text ListedDayKey(int16_t offset);
     void ShowTargetDay();
     void UpdateDayButtons();
     void CmdDayChange_Click(int16_t Index);
