@@ -206,7 +206,7 @@ void FrmMain::CmdDelete_Click() {
         ui::vbYes) {
         return;
     }
-    K().ExistKill(MdlMain::EventDir + key + u".edt");
+    K().ExistKill(MdlMain::DayFilePath(key));
     MdlMain::LoadDayEvents(key);
 }
 
