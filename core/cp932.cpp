@@ -162,4 +162,19 @@ Text Decode(std::string_view bytes) {
     return out;
 }
 
+char16_t FoldCase(char16_t unit) {
+    if ((unit >= u'a' && unit <= u'z') || (unit >= u'ａ' && unit <= u'ｚ') ||
+        (unit >= u'\u03B1' && unit <= u'\u03C9' && unit != u'\u03C2') ||
+        (unit >= u'\u0430' && unit <= u'\u044F')) {
+        return static_cast<char16_t>(unit - 0x20);
+    }
+    if (unit == u'\u0451') {
+        return u'\u0401';
+    }
+    if (unit >= u'\u2170' && unit <= u'\u2179') {
+        return static_cast<char16_t>(unit - 0x10);
+    }
+    return unit;
+}
+
 } // namespace core::cp932

@@ -37,4 +37,9 @@ const uint16_t* Codes();
 // True when the unit has a code of its own in code page 932 ("?" itself included).
 bool Holds(char16_t unit);
 
+// The upper-case partner of a letter that code page 932 holds in both cases (Latin half- and
+// full-width, Greek, Cyrillic, the small Roman numerals i to x); every other unit unchanged.
+// File names are compared through it, as the Windows file system compares them.
+char16_t FoldCase(char16_t unit);
+
 } // namespace core::cp932

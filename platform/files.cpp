@@ -42,27 +42,6 @@ std::string NativeOrThrow(core::TextView path) {
     return native;
 }
 
-char16_t FoldCase(char16_t c) {
-    if (c >= u'a' && c <= u'z') {
-        return static_cast<char16_t>(c - u'a' + u'A');
-    }
-    if (c >= u'ａ' && c <= u'ｚ') {
-        return static_cast<char16_t>(c - u'ａ' + u'Ａ');
-    }
-    // The other letters code page 932 holds in both cases: Greek, Cyrillic, small Roman numerals.
-    if ((c >= u'\u03B1' && c <= u'\u03C9' && c != u'\u03C2') ||
-        (c >= u'\u0430' && c <= u'\u044F')) {
-        return static_cast<char16_t>(c - 0x20);
-    }
-    if (c == u'\u0451') {
-        return u'\u0401';
-    }
-    if (c >= u'\u2170' && c <= u'\u2179') {
-        return static_cast<char16_t>(c - 0x10);
-    }
-    return c;
-}
-
 std::string FolderOf(const std::string& native) {
     const size_t p = native.rfind('/');
     if (p == std::string::npos) {
@@ -351,8 +330,8 @@ bool MatchesPattern(core::TextView pattern, core::TextView name) {
     // Iterative matcher with one backtrack point: linear for a single "*", never exponential.
     size_t p = 0, n = 0, starP = core::TextView::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() &&
-            (pattern[p] == u'?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+        if (p < pattern.size() && (pattern[p] == u'?' || core::cp932::FoldCase(pattern[p]) ==
+                                                             core::cp932::FoldCase(name[n]))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == u'*') {
