@@ -45,7 +45,6 @@ void FillTip(TaskTray::NOTIFYICONDATA& record) {
 
 void Main() {
     InitCalendarResources();
-    TaskTray::ConnectShellToWindows();
 
     EventDir = K().AddDirSep(platform::ProgramFolder()) + u"Event\\";
     K().DirMake(EventDir);

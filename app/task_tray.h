@@ -1,5 +1,6 @@
-// The tray icon's declarations: the NOTIFYICONDATA record, its constants and the two shell
-// calls, and the wiring that lets the shell's tray messages reach the program's windows.
+// The tray icon's declarations: the NOTIFYICONDATA record, its constants, the two shell calls
+// and the short window handle the record carries. The toolkit's start wires the shell's tray
+// messages to the program's windows.
 #pragma once
 
 #include <cstdint>
@@ -20,13 +21,9 @@ using platform::WM_LBUTTONDOWN;
 using platform::WM_MOUSEMOVE;
 using platform::WM_RBUTTONDOWN;
 
-// Connects the shell to the windows: a tray message for a window becomes that window's
-// mouse-move event with X = the mouse message times the twips per pixel, icon handles show
-// the window's icon, and SetForegroundWindow raises the window. Safe to call again.
-void ConnectShellToWindows();
-
-// The 32-bit handle of a window for the record's hWnd. Native handles can be wider (a pointer
-// on some platforms); the wiring maps the short form back to the window.
-uint32_t ShortHandle(int64_t hWnd);
+// The 32-bit handle of a window for the record's hWnd; the shell maps it back to the window.
+inline uint32_t ShortHandle(int64_t hWnd) {
+    return platform::ShortWindowHandle(hWnd);
+}
 
 } // namespace TaskTray

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "platform/service.h"
+
 namespace platform {
 namespace {
 
@@ -27,21 +29,18 @@ public:
     }
 };
 
-SystemClock& TheSystemClock() {
-    static SystemClock clock;
-    return clock;
-}
-
-Clock* installed = nullptr;
-
 } // namespace
 
+std::unique_ptr<Clock> MakeLinuxClock() {
+    return std::make_unique<SystemClock>();
+}
+
 Clock& CurrentClock() {
-    return installed != nullptr ? *installed : TheSystemClock();
+    return ServiceSeam<Clock, MakeLinuxClock>::Current();
 }
 
 void SetClock(Clock* clock) {
-    installed = clock;
+    ServiceSeam<Clock, MakeLinuxClock>::Set(clock);
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 // waits. Tests install a double to fix today (23 January 2000, say) and to drive waits.
 #pragma once
 
+#include <memory>
+
 #include "core/civil_date.h"
 
 namespace platform {
@@ -19,6 +21,9 @@ public:
     // Seconds on a clock that never goes back, for measuring waits.
     virtual double MonotonicSeconds() = 0;
 };
+
+// The system clock of the local time zone.
+std::unique_ptr<Clock> MakeLinuxClock();
 
 // The clock the program reads: the system's, unless a test installed another.
 Clock& CurrentClock();

@@ -14,6 +14,7 @@
 #include "core/cp932.h"
 #include "platform/paths.h"
 #include "platform/qt_windows.h"
+#include "platform/service.h"
 
 namespace platform {
 namespace {
@@ -269,8 +270,6 @@ public:
     void SHFree(ITEMIDLIST* pv) override { delete pv; }
 };
 
-DialogService* installed = nullptr;
-
 } // namespace
 
 std::intptr_t ProgramInstance() {
@@ -283,12 +282,11 @@ std::unique_ptr<DialogService> MakeLinuxDialogService() {
 }
 
 DialogService& CurrentDialogService() {
-    static const std::unique_ptr<DialogService> real = MakeLinuxDialogService();
-    return installed != nullptr ? *installed : *real;
+    return ServiceSeam<DialogService, MakeLinuxDialogService>::Current();
 }
 
 void SetDialogService(DialogService* service) {
-    installed = service;
+    ServiceSeam<DialogService, MakeLinuxDialogService>::Set(service);
 }
 
 } // namespace platform

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/mounts.h"
 #include "platform/paths.h"
+#include "platform/service.h"
 
 namespace platform {
 namespace {
@@ -148,8 +149,6 @@ public:
     }
 };
 
-DriveService* installed = nullptr;
-
 } // namespace
 
 std::unique_ptr<DriveService> MakeLinuxDriveService() {
@@ -157,12 +156,11 @@ std::unique_ptr<DriveService> MakeLinuxDriveService() {
 }
 
 DriveService& CurrentDriveService() {
-    static const std::unique_ptr<DriveService> real = MakeLinuxDriveService();
-    return installed != nullptr ? *installed : *real;
+    return ServiceSeam<DriveService, MakeLinuxDriveService>::Current();
 }
 
 void SetDriveService(DriveService* service) {
-    installed = service;
+    ServiceSeam<DriveService, MakeLinuxDriveService>::Set(service);
 }
 
 int CreateNewFile(core::TextView path, bool& alreadyExists) {

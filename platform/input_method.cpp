@@ -1,34 +1,29 @@
 #include "platform/input_method.h"
 
+#include "platform/service.h"
+
 namespace platform {
 namespace {
 
-class LinuxInputMethod final : public InputMethod {
+class LinuxInputMethod final : public InputMethodService {
 public:
     HIMC ImmGetContext(int64_t) override { return 0; }
     int32_t ImmGetCompositionStringA(HIMC, uint32_t, char*, uint32_t) override { return 0; }
     bool ImmReleaseContext(int64_t, HIMC) override { return true; }
 };
 
-InputMethod* installed = nullptr;
-
-InputMethod& SystemInputMethod() {
-    static const std::unique_ptr<InputMethod> system = MakeInputMethod();
-    return *system;
-}
-
 } // namespace
 
-std::unique_ptr<InputMethod> MakeInputMethod() {
+std::unique_ptr<InputMethodService> MakeLinuxInputMethodService() {
     return std::make_unique<LinuxInputMethod>();
 }
 
-InputMethod& CurrentInputMethod() {
-    return installed != nullptr ? *installed : SystemInputMethod();
+InputMethodService& CurrentInputMethodService() {
+    return ServiceSeam<InputMethodService, MakeLinuxInputMethodService>::Current();
 }
 
-void SetInputMethod(InputMethod* inputMethod) {
-    installed = inputMethod;
+void SetInputMethodService(InputMethodService* service) {
+    ServiceSeam<InputMethodService, MakeLinuxInputMethodService>::Set(service);
 }
 
 } // namespace platform

@@ -14,12 +14,12 @@ using HIMC = int32_t;
 // The reading of the last committed result.
 inline constexpr uint32_t GCS_RESULTREADSTR = 0x200;
 
-class InputMethod {
+class InputMethodService {
 public:
-    InputMethod() = default;
-    InputMethod(const InputMethod&) = delete;
-    InputMethod& operator=(const InputMethod&) = delete;
-    virtual ~InputMethod() = default;
+    InputMethodService() = default;
+    InputMethodService(const InputMethodService&) = delete;
+    InputMethodService& operator=(const InputMethodService&) = delete;
+    virtual ~InputMethodService() = default;
     // The input context of the window, or 0 when it has none.
     virtual HIMC ImmGetContext(int64_t hWnd) = 0;
     // Copies the string of the given index into buffer (no terminating 0, at most bufLen
@@ -31,11 +31,11 @@ public:
 };
 
 // The Linux realisation: no window has an input context.
-std::unique_ptr<InputMethod> MakeInputMethod();
+std::unique_ptr<InputMethodService> MakeLinuxInputMethodService();
 
 // The input method the library talks to: the system's, unless a test installed another.
-InputMethod& CurrentInputMethod();
+InputMethodService& CurrentInputMethodService();
 // Installs an input method (not owned); nullptr restores the system's.
-void SetInputMethod(InputMethod* inputMethod);
+void SetInputMethodService(InputMethodService* service);
 
 } // namespace platform

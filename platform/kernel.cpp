@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/mounts.h"
 #include "platform/paths.h"
+#include "platform/service.h"
 
 extern char** environ;
 
@@ -265,8 +266,6 @@ private:
     HANDLE next_ = 0x100;
 };
 
-KernelService* installed = nullptr;
-
 } // namespace
 
 std::unique_ptr<KernelService> MakeLinuxKernelService() {
@@ -274,12 +273,11 @@ std::unique_ptr<KernelService> MakeLinuxKernelService() {
 }
 
 KernelService& CurrentKernelService() {
-    static const std::unique_ptr<KernelService> real = MakeLinuxKernelService();
-    return installed != nullptr ? *installed : *real;
+    return ServiceSeam<KernelService, MakeLinuxKernelService>::Current();
 }
 
 void SetKernelService(KernelService* service) {
-    installed = service;
+    ServiceSeam<KernelService, MakeLinuxKernelService>::Set(service);
 }
 
 } // namespace platform

@@ -7,6 +7,8 @@
 #include <QDBusObjectPath>
 #include <QVariant>
 
+#include "platform/service.h"
+
 namespace platform {
 namespace {
 
@@ -71,8 +73,6 @@ public:
     }
 };
 
-SessionService* installed = nullptr;
-
 } // namespace
 
 std::unique_ptr<SessionService> MakeLinuxSessionService() {
@@ -80,12 +80,11 @@ std::unique_ptr<SessionService> MakeLinuxSessionService() {
 }
 
 SessionService& CurrentSessionService() {
-    static const std::unique_ptr<SessionService> real = MakeLinuxSessionService();
-    return installed != nullptr ? *installed : *real;
+    return ServiceSeam<SessionService, MakeLinuxSessionService>::Current();
 }
 
 void SetSessionService(SessionService* service) {
-    installed = service;
+    ServiceSeam<SessionService, MakeLinuxSessionService>::Set(service);
 }
 
 } // namespace platform

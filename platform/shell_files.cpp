@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/qt_windows.h"
+#include "platform/service.h"
 
 namespace platform {
 namespace {
@@ -576,8 +577,6 @@ public:
     }
 };
 
-ShellFileService* installed = nullptr;
-
 } // namespace
 
 std::unique_ptr<ShellFileService> MakeLinuxShellFileService() {
@@ -585,12 +584,11 @@ std::unique_ptr<ShellFileService> MakeLinuxShellFileService() {
 }
 
 ShellFileService& CurrentShellFileService() {
-    static const std::unique_ptr<ShellFileService> real = MakeLinuxShellFileService();
-    return installed != nullptr ? *installed : *real;
+    return ServiceSeam<ShellFileService, MakeLinuxShellFileService>::Current();
 }
 
 void SetShellFileService(ShellFileService* service) {
-    installed = service;
+    ServiceSeam<ShellFileService, MakeLinuxShellFileService>::Set(service);
 }
 
 } // namespace platform

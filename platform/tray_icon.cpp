@@ -1,17 +1,12 @@
 #include "platform/tray_icon.h"
 
-#include <QIcon>
+#include <map>
+
+#include "platform/service.h"
 
 namespace platform {
 
-TrayService& DesktopTrayService();
-
 namespace {
-
-TrayService*& InstalledService() {
-    static TrayService* service = nullptr;
-    return service;
-}
 
 TrayMessageSink& Sink() {
     static TrayMessageSink sink;
@@ -23,25 +18,40 @@ std::function<void()>& AppearedListener() {
     return listener;
 }
 
-std::function<QIcon(uint32_t)>& IconResolver() {
-    static std::function<QIcon(uint32_t)> resolver;
+std::function<core::Text(uint32_t)>& IconResolver() {
+    static std::function<core::Text(uint32_t)> resolver;
     return resolver;
 }
 
-std::function<bool(uint32_t)>& ForegroundHandler() {
-    static std::function<bool(uint32_t)> handler;
+std::function<bool(HWND)>& ForegroundHandler() {
+    static std::function<bool(HWND)> handler;
     return handler;
+}
+
+std::map<uint32_t, HWND>& ShortHandles() {
+    static std::map<uint32_t, HWND> handles;
+    return handles;
+}
+
+HWND FullHandle(uint32_t hWnd) {
+    const auto it = ShortHandles().find(hWnd);
+    return it != ShortHandles().end() ? it->second : static_cast<HWND>(hWnd);
 }
 
 } // namespace
 
 TrayService& CurrentTrayService() {
-    TrayService* s = InstalledService();
-    return s != nullptr ? *s : DesktopTrayService();
+    return ServiceSeam<TrayService, MakeLinuxTrayService>::Current();
 }
 
 void SetTrayService(TrayService* service) {
-    InstalledService() = service;
+    ServiceSeam<TrayService, MakeLinuxTrayService>::Set(service);
+}
+
+uint32_t ShortWindowHandle(HWND hWnd) {
+    const auto shortHandle = static_cast<uint32_t>(hWnd);
+    ShortHandles()[shortHandle] = hWnd;
+    return shortHandle;
 }
 
 void SetTrayMessageSink(TrayMessageSink sink) {
@@ -52,7 +62,7 @@ void PostTrayMessage(const NOTIFYICONDATA& data, uint32_t mouseMessage) {
     if ((data.uFlags & NIF_MESSAGE) == 0 || !Sink()) {
         return;
     }
-    Sink()(data.hWnd, data.uCallbackMessage, mouseMessage);
+    Sink()(FullHandle(data.hWnd), data.uCallbackMessage, mouseMessage);
 }
 
 void SetTrayAppearedListener(std::function<void()> listener) {
@@ -65,15 +75,15 @@ void NotifyTrayAppeared() {
     }
 }
 
-void SetIconResolver(std::function<QIcon(uint32_t)> resolver) {
+void SetIconPathResolver(std::function<core::Text(uint32_t)> resolver) {
     IconResolver() = std::move(resolver);
 }
 
-QIcon IconOfHandle(uint32_t hIcon) {
-    return IconResolver() ? IconResolver()(hIcon) : QIcon();
+core::Text IconPathOfHandle(uint32_t hIcon) {
+    return IconResolver() ? IconResolver()(hIcon) : core::Text();
 }
 
-void SetForegroundHandler(std::function<bool(uint32_t)> handler) {
+void SetForegroundHandler(std::function<bool(HWND)> handler) {
     ForegroundHandler() = std::move(handler);
 }
 
@@ -85,7 +95,7 @@ int32_t Shell_NotifyIconA(uint32_t dwMessage, const NOTIFYICONDATA& lpData) {
 }
 
 int32_t SetForegroundWindow(uint32_t hWnd) {
-    return (hWnd != 0 && ForegroundHandler() && ForegroundHandler()(hWnd)) ? 1 : 0;
+    return (hWnd != 0 && ForegroundHandler() && ForegroundHandler()(FullHandle(hWnd))) ? 1 : 0;
 }
 
 } // namespace platform

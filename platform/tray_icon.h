@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
-class QIcon;
+#include "core/text.h"
+#include "platform/handles.h"
 
 namespace platform {
 
@@ -48,15 +50,24 @@ public:
     virtual bool Available() = 0;
 };
 
+// The desktop's notification area on QSystemTrayIcon, with a watch for a tray that appears
+// later (the session bus and the X display).
+std::unique_ptr<TrayService> MakeLinuxTrayService();
+
 // The service the calls go to: the desktop's, unless a test installed another (not owned;
 // nullptr restores the desktop's).
 TrayService& CurrentTrayService();
 void SetTrayService(TrayService* service);
 
+// The 32-bit handle of a window for the record's hWnd. Native handles can be wider (a pointer
+// on some platforms); the shell maps the short form back to the window before it calls the
+// window layer.
+uint32_t ShortWindowHandle(HWND hWnd);
+
 // Where an icon's mouse messages go: the record's window, its callback message and the mouse
 // message (WM_LBUTTONDOWN, WM_RBUTTONDOWN). The window layer installs it.
 using TrayMessageSink =
-    std::function<void(uint32_t hWnd, uint32_t callbackMessage, uint32_t mouseMessage)>;
+    std::function<void(HWND hWnd, uint32_t callbackMessage, uint32_t mouseMessage)>;
 void SetTrayMessageSink(TrayMessageSink sink);
 // Sends a mouse message to the sink as the shell does (the desktop service and tests call it).
 void PostTrayMessage(const NOTIFYICONDATA& data, uint32_t mouseMessage);
@@ -65,11 +76,12 @@ void PostTrayMessage(const NOTIFYICONDATA& data, uint32_t mouseMessage);
 void SetTrayAppearedListener(std::function<void()> listener);
 void NotifyTrayAppeared();
 
-// The window layer tells what an icon handle (hIcon) shows and which window a native handle
-// names; without them icons are blank and SetForegroundWindow finds no window.
-void SetIconResolver(std::function<QIcon(uint32_t hIcon)> resolver);
-QIcon IconOfHandle(uint32_t hIcon);
-void SetForegroundHandler(std::function<bool(uint32_t hWnd)> handler);
+// The window layer tells which image file an icon handle (hIcon) shows and brings the window
+// of a handle to the front; without them icons are blank and SetForegroundWindow finds no
+// window.
+void SetIconPathResolver(std::function<core::Text(uint32_t hIcon)> resolver);
+core::Text IconPathOfHandle(uint32_t hIcon);
+void SetForegroundHandler(std::function<bool(HWND hWnd)> handler);
 
 // The classic calls. Shell_NotifyIconA returns non-zero on success.
 int32_t Shell_NotifyIconA(uint32_t dwMessage, const NOTIFYICONDATA& lpData);

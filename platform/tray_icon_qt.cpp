@@ -282,7 +282,10 @@ private:
 
     static void Apply(QSystemTrayIcon& icon, const NOTIFYICONDATA& d) {
         if ((d.uFlags & NIF_ICON) != 0) {
-            icon.setIcon(IconOfHandle(d.hIcon));
+            const core::Text path = IconPathOfHandle(d.hIcon);
+            icon.setIcon(path.empty() ? QIcon()
+                                      : QIcon(QString::fromUtf16(
+                                            path.data(), static_cast<qsizetype>(path.size()))));
         }
         if ((d.uFlags & NIF_TIP) != 0) {
             icon.setToolTip(TipOf(d));
@@ -316,10 +319,8 @@ private:
 
 } // namespace
 
-TrayService& DesktopTrayService() {
-    // Never destroyed: the process ends without tearing the application down first.
-    static DesktopTray* tray = new DesktopTray;
-    return *tray;
+std::unique_ptr<TrayService> MakeLinuxTrayService() {
+    return std::make_unique<DesktopTray>();
 }
 
 } // namespace platform

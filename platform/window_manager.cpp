@@ -14,6 +14,7 @@
 
 #include "core/cp932.h"
 #include "platform/qt_windows.h"
+#include "platform/service.h"
 
 namespace platform {
 namespace {
@@ -321,8 +322,6 @@ private:
     HMENU next_ = 0x2000;
 };
 
-WindowManagerService* installed = nullptr;
-
 } // namespace
 
 std::unique_ptr<WindowManagerService> MakeLinuxWindowManagerService() {
@@ -330,12 +329,11 @@ std::unique_ptr<WindowManagerService> MakeLinuxWindowManagerService() {
 }
 
 WindowManagerService& CurrentWindowManagerService() {
-    static const std::unique_ptr<WindowManagerService> real = MakeLinuxWindowManagerService();
-    return installed != nullptr ? *installed : *real;
+    return ServiceSeam<WindowManagerService, MakeLinuxWindowManagerService>::Current();
 }
 
 void SetWindowManagerService(WindowManagerService* service) {
-    installed = service;
+    ServiceSeam<WindowManagerService, MakeLinuxWindowManagerService>::Set(service);
 }
 
 void SetWindowStateHooks(WindowStateHooks* h) {

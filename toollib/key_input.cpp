@@ -47,7 +47,7 @@ int16_t KeyInputRoutines::ChangeKeyCode(int16_t ChangeKey, int16_t ChangeShift) 
 
 Text KeyInputRoutines::ResultReadOfWindow(int64_t hWnd) {
     std::array<char, kReadingBuffer> buffer{};
-    platform::InputMethod& ime = platform::CurrentInputMethod();
+    platform::InputMethodService& ime = platform::CurrentInputMethodService();
     const platform::HIMC context = ime.ImmGetContext(hWnd);
     ime.ImmGetCompositionStringA(context, platform::GCS_RESULTREADSTR, buffer.data(),
                                  static_cast<uint32_t>(buffer.size()));

@@ -11,62 +11,7 @@
 namespace toollib {
 namespace {
 
-// The window-manager calls change the toolkit's windows through the toolkit, so a form's own
-// state (Form::CloseEnabled, Form::Topmost, ListBox::HorizontalExtent) follows them.
-class ToolkitWindowHooks final : public platform::WindowStateHooks {
-public:
-    bool SetCloseEnabled(platform::HWND hWnd, bool enabled) override {
-        ui::Form* form = ui::FormByHwnd(hWnd);
-        if (form == nullptr) {
-            return false;
-        }
-        form->SetCloseEnabled(enabled);
-        return true;
-    }
-    bool SetTopmost(platform::HWND hWnd, bool topmost) override {
-        ui::Form* form = ui::FormByHwnd(hWnd);
-        if (form == nullptr) {
-            return false;
-        }
-        form->SetTopmost(topmost);
-        return true;
-    }
-    bool Show(platform::HWND hWnd) override {
-        ui::Form* form = ui::FormByHwnd(hWnd);
-        if (form == nullptr) {
-            return false;
-        }
-        form->SetVisible(true);
-        return true;
-    }
-    bool SetHorizontalExtent(platform::HWND hWnd, int32_t pixels) override {
-        ui::ListBox* list = ListOf(hWnd);
-        if (list == nullptr) {
-            return false;
-        }
-        list->SetHorizontalExtent(pixels);
-        return true;
-    }
-    int32_t HorizontalExtent(platform::HWND hWnd) override {
-        ui::ListBox* list = ListOf(hWnd);
-        return list == nullptr ? -1 : list->HorizontalExtent();
-    }
-
-private:
-    static ui::ListBox* ListOf(platform::HWND hWnd) {
-        ui::Control* c = ui::ControlByHwnd(hWnd);
-        return c != nullptr && c->Kind() == ui::ControlKind::ListBox ? static_cast<ui::ListBox*>(c)
-                                                                     : nullptr;
-    }
-};
-
 platform::WindowManagerService& WindowManager() {
-    static ToolkitWindowHooks hooks;
-    static const bool installed = [] {
-        platform::SetWindowStateHooks(&hooks);
-        return true;
-    }();
-    (void)installed;
     return platform::CurrentWindowManagerService();
 }
 

@@ -53,15 +53,21 @@ public:
     virtual void Beep() = 0;
 };
 
+// The services MsgBox and Beep use: the installed one, else the toolkit's own. Before the
+// toolkit has started there is no toolkit to show a box: a box or beep then is reported on
+// the standard error and the process aborts, so no caller ever gets an answer nobody gave.
+MessageBoxService& CurrentMessageBoxService();
+BeepService& CurrentBeepService();
 // Install a service (not owned); nullptr restores the toolkit's own.
 void SetMessageBoxService(MessageBoxService* service);
 void SetBeepService(BeepService* service);
-// The toolkit realisation registers its defaults here at start-up.
-void SetDefaultMessageBoxService(MessageBoxService* service);
-void SetDefaultBeepService(BeepService* service);
+// The services installed by a test, or nullptr when the toolkit's own are in use.
+MessageBoxService* InstalledMessageBoxService();
+BeepService* InstalledBeepService();
+// The toolkit realisation registers its own services here at its start.
+void SetToolkitServices(MessageBoxService* boxes, BeepService* beep);
 
-// A modal message box; an empty title shows the program's name. Without any service installed
-// it answers vbOK (and vbNo to a question), never blocking.
+// A modal message box; an empty title shows the program's name.
 int MsgBox(const Text& prompt, int32_t buttons = vbOKOnly, const Text& title = Text());
 void Beep();
 

@@ -28,110 +28,21 @@
 #include "platform/paths.h"
 #include "platform/tray_icon.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fake_tray.h"
 #include "tests/support/gui_support.h"
+#include "tests/support/temp_drive.h"
+#include "tests/support/ui_doubles.h"
 #include "ui/form.h"
 
 namespace calendar_test {
 
 using core::Text;
 
-// A temporary folder mapped as a drive letter. A test that watches the process end runs
-// again in a child process; the child works in the same folder as the parent (named in the
-// environment), so the parent can look at what the child left behind.
-class SharedDrive {
-public:
-    SharedDrive(char16_t letter, const char* variable) : letter_(letter), variable_(variable) {
-        if (const char* shared = std::getenv(variable)) {
-            root_ = shared;
-        } else {
-            std::string templ = (std::filesystem::temp_directory_path() / "sora-cal-XXXXXX");
-            if (mkdtemp(templ.data()) == nullptr) {
-                throw std::runtime_error("mkdtemp failed");
-            }
-            root_ = templ;
-            owner_ = true;
-            setenv(variable, root_.c_str(), 1);
-        }
-        platform::MapDrive(letter_, root_);
-    }
-    ~SharedDrive() {
-        platform::MapDrive(letter_, "");
-        if (owner_) {
-            unsetenv(variable_);
-            std::error_code ec;
-            std::filesystem::remove_all(root_, ec);
-        }
-    }
-    SharedDrive(const SharedDrive&) = delete;
-    SharedDrive& operator=(const SharedDrive&) = delete;
-
-    const std::string& Native() const { return root_; }
-    std::string NativeOf(const std::string& relative) const {
-        std::string r = relative;
-        for (char& ch : r) {
-            if (ch == '\\') {
-                ch = '/';
-            }
-        }
-        return root_ + "/" + r;
-    }
-    void Put(const std::string& relative, const std::string& bytes) const {
-        const std::filesystem::path p = NativeOf(relative);
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
-    std::string Get(const std::string& relative) const {
-        std::ifstream in(NativeOf(relative), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    bool Exists(const std::string& relative) const {
-        return std::filesystem::exists(NativeOf(relative));
-    }
-
-private:
-    char16_t letter_;
-    const char* variable_;
-    std::string root_;
-    bool owner_ = false;
-};
-
-// Records the shell's tray calls; says whether a tray is there. A removal is also written to
-// stderr, so a test that watches the process end can see it.
-class FakeTray final : public platform::TrayService {
-public:
-    FakeTray() { platform::SetTrayService(this); }
-    ~FakeTray() override { platform::SetTrayService(nullptr); }
-    bool Notify(uint32_t message, const platform::NOTIFYICONDATA& data) override {
-        calls.push_back({message, data});
-        if (message == platform::NIM_DELETE) {
-            std::fprintf(stderr, "NIM_DELETE uID=%u\n", data.uID);
-            std::fflush(stderr);
-        }
-        return available;
-    }
-    bool Available() override { return available; }
-    struct Call {
-        uint32_t message;
-        platform::NOTIFYICONDATA data;
-    };
-    std::vector<Call> calls;
-    bool available = true;
-};
-
-// Records boxes as the toolkit's double does, and also writes each one to stderr, so a test
-// that watches the process end can see the error box.
-class PrintingBoxes final : public sora_test::RecordingBoxes {
-public:
-    int Show(const core::Text& prompt, int32_t buttons, const core::Text& title) override {
-        std::fprintf(stderr, "BOX [%s] %s\n", core::ToUtf8(title).c_str(),
-                     core::ToUtf8(prompt).c_str());
-        std::fflush(stderr);
-        return RecordingBoxes::Show(prompt, buttons, title);
-    }
-};
-
 class CalendarTest : public ::testing::Test {
 protected:
+    // Boxes also go to stderr, so a test that watches the process end can see the error box.
+    CalendarTest() { boxes.printToStderr = true; }
+
     void SetUp() override {
         platform::OverrideProgramPath(u"C:\\Cal\\soravintheque");
         MdlMain::EventDir = u"C:\\Cal\\Event\\";
@@ -201,12 +112,12 @@ protected:
         return nullptr;
     }
 
-    SharedDrive c{u'C', "SORA_CALENDAR_TEST_C"};
-    SharedDrive home{u'H', "SORA_CALENDAR_TEST_HOME"};
+    testing_support::TempDrive c{u'C', "SORA_CALENDAR_TEST_C"};
+    testing_support::TempDrive home{u'H', "SORA_CALENDAR_TEST_HOME"};
     testing_support::FakeClock clock{{2000, 1, 23}};
-    PrintingBoxes boxes;
-    sora_test::CountingBeep beeps;
-    FakeTray tray;
+    testing_support::RecordingBoxes boxes;
+    testing_support::CountingBeep beeps;
+    testing_support::FakeTray tray;
 };
 
 } // namespace calendar_test

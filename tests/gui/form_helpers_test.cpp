@@ -47,11 +47,11 @@ TEST(CenterFormTest, CentresOnTheWholeScreenAndLetsEventsRun) {
 }
 
 TEST(DrawMenuUnderLineTest, DrawsShadowAndHighlightAcrossTheScreen) {
-    sora_test::RecordingSurface s;
+    testing_support::RecordingSurface s;
     toollib::KesparCmd k;
     k.DrawMenuUnderLine(s);
     k.DrawMenuUnderLine(s);
-    const std::string w = sora_test::RecordingSurface::Num(ui::Screen::Width());
+    const std::string w = testing_support::RecordingSurface::Num(ui::Screen::Width());
     const std::vector<std::string> once = {"AutoRedraw=True",
                                            "Line 0,0-" + w + ",0 80000010 mode 13",
                                            "Line 0,10-" + w + ",10 80000014 mode 13"};

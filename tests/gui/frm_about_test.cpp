@@ -13,7 +13,7 @@ using forms::TheFrmEvent;
 using AboutWindow = CalendarTest;
 
 TEST_F(AboutWindow, ContentsAndClose) {
-    sora_test::ShowActive(TheFrmEvent());
+    testing_support::ShowActive(TheFrmEvent());
     for (int round = 0; round < 2; ++round) {
         bool ran = false;
         ui::QueueModalAction([&](ui::Form& shown) {

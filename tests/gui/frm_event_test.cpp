@@ -30,7 +30,7 @@ protected:
         return TheFrmEvent();
     }
     void Tray(uint32_t mouseMessage) { platform::PostTrayMessage(MdlMain::TrayIcon, mouseMessage); }
-    static void Press(ui::CommandButton& b) { sora_test::Click(b); }
+    static void Press(ui::CommandButton& b) { testing_support::Click(b); }
 };
 
 TEST_F(EventWindow, Caption) {
@@ -45,7 +45,8 @@ TEST_F(EventWindow, TheFramesBordersClearTheControlsTheyHold) {
         ui::Control& first; // the topmost control the frame holds
     } rows[] = {{"Frame(0)", f.Frame0, f.LblToday}, {"Frame(1)", f.Frame1, f.CmdDayChange(0)}};
     for (const Row& r : rows) {
-        const sora_test::FrameRows frame = sora_test::RowsOfFrame(ui::qt::NativeWidget(r.frame));
+        const testing_support::FrameRows frame =
+            testing_support::RowsOfFrame(ui::qt::NativeWidget(r.frame));
         ASSERT_GE(frame.border, 0) << r.name;
         EXPECT_LT(frame.captionTop, frame.border) << r.name;
         EXPECT_GT(frame.captionBottom, frame.border) << r.name;
@@ -283,7 +284,7 @@ TEST_F(EventWindow, ExitFromTheTrayWhileALineIsEditedSavesIt) {
                 QApplication::setActiveWindow(ui::qt::NativeWindow(m));
                 m.CmbMonth.SetListIndex(0);
                 m.CmbDay.SetListIndex(22);
-                sora_test::Click(m.CmdEdit(2));
+                testing_support::Click(m.CmdEdit(2));
                 Type(ui::qt::NativeWidget(m.TxtEvent(2)), QStringLiteral("abc"));
                 // The tray menu still works while the registration window is modal.
                 f.MnuTrayEnd.Click();

@@ -32,9 +32,9 @@ protected:
     void SetUp() override {
         CalendarTest::SetUp();
         c.Put("Cal\\Event\\.keep", "");
-        sora_test::ShowActive(TheFrmEvent());
+        testing_support::ShowActive(TheFrmEvent());
         FrmMain& m = TheFrmMain();
-        sora_test::ShowActive(m);
+        testing_support::ShowActive(m);
     }
     FrmMain& M() { return TheFrmMain(); }
     QWidget* W(ui::Control& c) { return ui::qt::NativeWidget(c); }
@@ -54,7 +54,7 @@ protected:
     }
     // Enables line i with its button and types the keys into it.
     void Edit(int16_t i, const QString& keys) {
-        sora_test::Click(M().CmdEdit(i));
+        testing_support::Click(M().CmdEdit(i));
         QApplication::processEvents();
         Type(W(M().TxtEvent(i)), keys);
     }
@@ -132,7 +132,7 @@ TEST_F(Registration, TabAndClicksSaveBeforeTheNextHandler) {
     // A click on "登録解除" saves first, then asks.
     Edit(1, "b");
     boxes.answers = {ui::vbNo};
-    sora_test::Click(M().CmdDelete);
+    testing_support::Click(M().CmdDelete);
     QApplication::processEvents();
     EXPECT_EQ(DayBytes("0303"), Sjis(u" a \r\nb\r\n未登録\r\n未登録\r\n未登録\r\n"));
     ASSERT_EQ(boxes.calls.size(), 1u);
@@ -143,7 +143,7 @@ TEST_F(Registration, TabAndClicksSaveBeforeTheNextHandler) {
 
     // Yes deletes the day and both windows show the placeholder.
     boxes.answers = {ui::vbYes};
-    sora_test::Click(M().CmdDelete);
+    testing_support::Click(M().CmdDelete);
     QApplication::processEvents();
     EXPECT_FALSE(HasDay("0303"));
     EXPECT_EQ(M().TxtEvent(0).Text(), u"未登録");
@@ -248,13 +248,13 @@ TEST_F(Registration, HomeClearsTheLineAndLeavingRemovesItFromTheFile) {
     Day("0606", {u"一", u"二", u"未登録", u"未登録", u"未登録"});
     Pick(6, 6);
     EXPECT_EQ(M().TxtEvent(1).Text(), u"二");
-    sora_test::Click(M().CmdEdit(1));
+    testing_support::Click(M().CmdEdit(1));
     Key(1, Qt::Key_Home);
     EXPECT_EQ(M().TxtEvent(1).Text(), u"");
     Key(1, Qt::Key_Return);
     EXPECT_EQ(DayBytes("0606"), Sjis(u"一\r\n\r\n未登録\r\n未登録\r\n未登録\r\n"));
     // Clearing the last event removes the day.
-    sora_test::Click(M().CmdEdit(0));
+    testing_support::Click(M().CmdEdit(0));
     Key(0, Qt::Key_Home);
     Key(0, Qt::Key_Return);
     EXPECT_FALSE(HasDay("0606"));
@@ -278,7 +278,7 @@ TEST_F(Registration, LinesOnlyForDaysThatExist) {
     for (const Row& r : rows) {
         Pick(r.month, r.day);
         const int before = beeps.count;
-        sora_test::Click(M().CmdEdit(0));
+        testing_support::Click(M().CmdEdit(0));
         QApplication::processEvents();
         EXPECT_EQ(M().TxtEvent(0).Enabled(), r.editable) << r.month << "/" << r.day;
         EXPECT_EQ(beeps.count, before + (r.editable ? 0 : 1));
@@ -288,8 +288,8 @@ TEST_F(Registration, LinesOnlyForDaysThatExist) {
     }
     // No date chosen at all.
     ui::DestroyForms();
-    sora_test::ShowActive(TheFrmMain());
-    sora_test::Click(M().CmdEdit(0));
+    testing_support::ShowActive(TheFrmMain());
+    testing_support::Click(M().CmdEdit(0));
     EXPECT_FALSE(M().TxtEvent(0).Enabled());
 }
 
@@ -299,13 +299,13 @@ TEST_F(Registration, OldFilesOfImpossibleDaysCanStillBeReadAndDeleted) {
     Pick(2, 30);
     EXPECT_EQ(M().TxtEvent(0).Text(), u"古い");
     boxes.answers = {ui::vbYes};
-    sora_test::Click(M().CmdDelete);
+    testing_support::Click(M().CmdDelete);
     EXPECT_FALSE(HasDay("0230"));
     // With no date chosen the question has only its fixed text, and Yes removes 0000.edt.
     ui::DestroyForms();
-    sora_test::ShowActive(TheFrmMain());
+    testing_support::ShowActive(TheFrmMain());
     boxes.answers = {ui::vbYes};
-    sora_test::Click(M().CmdDelete);
+    testing_support::Click(M().CmdDelete);
     EXPECT_EQ(boxes.calls.back().prompt, u"分のｲﾍﾞﾝﾄ登録情報を解除しますか？");
     EXPECT_FALSE(HasDay("0000"));
 }
@@ -313,7 +313,7 @@ TEST_F(Registration, OldFilesOfImpossibleDaysCanStillBeReadAndDeleted) {
 TEST_F(Registration, CloseWritesTheSettingsAndTheShortcut) {
     M().CmbCheckDay.SetListIndex(2);
     M().ChkStartUp.SetValue(1);
-    sora_test::Click(M().CmdClose);
+    testing_support::Click(M().CmdClose);
     EXPECT_FALSE(TheFrmMain().IsLoaded());
     EXPECT_EQ(c.Get("Cal\\Event\\Soravintheque.Ini"), "CHECK:2\r\nSTART:1\r\n");
     EXPECT_EQ(Entry(), "[Desktop Entry]\nType=Application\nName=Soravintheque\nExec=\"" +
@@ -322,25 +322,25 @@ TEST_F(Registration, CloseWritesTheSettingsAndTheShortcut) {
 
     // Greyed (from the file) writes START:2 again and removes the shortcut.
     Ini("CHECK:2\r\nSTART:2\r\n");
-    sora_test::ShowActive(TheFrmMain());
+    testing_support::ShowActive(TheFrmMain());
     EXPECT_EQ(M().ChkStartUp.Value(), 2);
-    sora_test::Click(M().CmdClose);
+    testing_support::Click(M().CmdClose);
     EXPECT_EQ(c.Get("Cal\\Event\\Soravintheque.Ini"), "CHECK:2\r\nSTART:2\r\n");
     EXPECT_FALSE(std::filesystem::exists(AutostartEntry()));
 
     // No CHECK line: no selection, written back as "CHECK:" alone; unticked removes again.
     Ini("START:0\r\n");
-    sora_test::ShowActive(TheFrmMain());
+    testing_support::ShowActive(TheFrmMain());
     EXPECT_EQ(M().CmbCheckDay.ListIndex(), -1);
-    sora_test::Click(M().CmdClose);
+    testing_support::Click(M().CmdClose);
     EXPECT_EQ(c.Get("Cal\\Event\\Soravintheque.Ini"), "CHECK:\r\nSTART:0\r\n");
     EXPECT_FALSE(std::filesystem::exists(AutostartEntry()));
 }
 
 TEST_F(Registration, AClickTogglesTheCheckBox) {
-    sora_test::Click(M().ChkStartUp);
+    testing_support::Click(M().ChkStartUp);
     EXPECT_EQ(M().ChkStartUp.Value(), 1);
-    sora_test::Click(M().ChkStartUp);
+    testing_support::Click(M().ChkStartUp);
     EXPECT_EQ(M().ChkStartUp.Value(), 0);
 }
 

@@ -184,10 +184,10 @@ TEST_F(MainTest, UnwritableEventFolderEndsThroughTheErrorTrap) {
         {
             MdlMain::Main();
             forms::FrmMain& m = TheFrmMain();
-            sora_test::ShowActive(m);
+            testing_support::ShowActive(m);
             m.CmbMonth.SetListIndex(0);
             m.CmbDay.SetListIndex(22);
-            sora_test::Click(m.CmdEdit(0));
+            testing_support::Click(m.CmdEdit(0));
             QTest::keyClicks(ui::qt::NativeWidget(m.TxtEvent(0)), "x");
             QTest::keyClick(ui::qt::NativeWidget(m.TxtEvent(0)), Qt::Key_Return);
             QApplication::processEvents();

@@ -29,7 +29,7 @@ protected:
     void TearDown() override {
         platform::SetEventPump([] { QApplication::processEvents(); });
     }
-    sora_test::RecordingSurface s;
+    testing_support::RecordingSurface s;
     toollib::KesparCmd k;
 };
 

@@ -18,7 +18,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 TEST(PrintMsg3DTest, RaisedModeDrawsTheHighlightCopyFirstOnePixelUpAndLeft) {
-    sora_test::RecordingSurface s; // 3975 x 375, text 2400 x 240
+    testing_support::RecordingSurface s; // 3975 x 375, text 2400 x 240
     toollib::KesparCmd k;
     k.PrintMsg3D(s, 1, u"Msg");
     EXPECT_EQ(s.log,
@@ -45,7 +45,7 @@ TEST(PrintMsg3DTest, DrawingByMode) {
         {"flat -1", -1, {"Cls", "Print(Msg) at 787,67 in 8000000D"}},
     };
     for (const Row& r : rows) {
-        sora_test::RecordingSurface s;
+        testing_support::RecordingSurface s;
         toollib::KesparCmd k;
         k.PrintMsg3D(s, r.mode, u"Msg");
         EXPECT_EQ(s.Drawn(), r.drawn) << r.name;
@@ -68,7 +68,7 @@ TEST(PrintMsg3DTest, CentringRoundsOperandsToEvenThenTruncates) {
         {"text wider than the area", 3975, 5000, "-512"}, // -1025 \ 2
     };
     for (const Row& r : rows) {
-        sora_test::RecordingSurface s;
+        testing_support::RecordingSurface s;
         s.scaleWidth = r.area;
         s.textWidth = r.text;
         toollib::KesparCmd k;
@@ -92,7 +92,7 @@ public:
 
 TEST(PrintMsg3DTest, ARealPictureAreaKeepsTheDrawingThroughHideAndShow) {
     FrmPic f;
-    sora_test::ShowActive(f);
+    testing_support::ShowActive(f);
     toollib::KesparCmd k;
     k.PrintMsg3D(f.PicMsg, 2, u"本日のイベントはありません");
     EXPECT_TRUE(f.PicMsg.AutoRedraw());

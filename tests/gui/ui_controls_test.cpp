@@ -153,7 +153,7 @@ class ControlsTest : public testing::Test {
 protected:
     void SetUp() override {
         journal.clear();
-        sora_test::ShowActive(Keys());
+        testing_support::ShowActive(Keys());
         journal.clear();
     }
     void TearDown() override { ui::DestroyForms(); }
@@ -166,7 +166,7 @@ TEST_F(ControlsTest, LostFocusRunsBeforeTheClickOfTheControlThatTakesTheFocus) {
     FrmKeys& f = Keys();
     f.TxtEvent(1).SetFocus();
     EXPECT_EQ(f.ActiveControl(), &f.TxtEvent(1));
-    sora_test::Click(f.CmdDelete);
+    testing_support::Click(f.CmdDelete);
     EXPECT_EQ(journal,
               (std::vector<std::string>{"Txt_GotFocus 1", "Txt_LostFocus 1", "CmdDelete_Click"}));
     EXPECT_EQ(f.ActiveControl(), &f.CmdDelete);
@@ -180,7 +180,7 @@ TEST_F(ControlsTest, ActiveControlIsTheFocusedControlAndInLostFocusTheOneTakingI
     EXPECT_EQ(f.ActiveControl(), &f.TxtEvent(0));
     ui::SendTab();
     EXPECT_EQ(f.ActiveControl(), &f.TxtEvent(1));
-    sora_test::Click(f.ChkStartUp);
+    testing_support::Click(f.ChkStartUp);
     EXPECT_EQ(f.ActiveControl(), &f.ChkStartUp);
     EXPECT_EQ(seen, (std::vector<ui::Control*>{&f.TxtEvent(1), &f.ChkStartUp}));
 }
@@ -306,7 +306,7 @@ TEST_F(ControlsTest, KeyPressCharacterTellsALackingCharacterFromAQuestionMark) {
 
 TEST_F(ControlsTest, ABoxForCodePage932RefusesWhatItLacksFromEveryInsertion) {
     FrmKeys& f = Keys();
-    sora_test::CountingBeep beeps;
+    testing_support::CountingBeep beeps;
     auto* edit = static_cast<QLineEdit*>(ui::qt::NativeWidget(f.TxtHeld));
     f.TxtHeld.SetFocus();
     auto contextPaste = [edit](const QString& clip) {
@@ -382,7 +382,8 @@ TEST_F(ControlsTest, ABoxForCodePage932RefusesWhatItLacksFromEveryInsertion) {
 
 TEST_F(ControlsTest, AFrameDrawsItsBorderThroughTheMiddleOfItsCaption) {
     FrmKeys& f = Keys();
-    const sora_test::FrameRows rows = sora_test::RowsOfFrame(ui::qt::NativeWidget(f.Frame1));
+    const testing_support::FrameRows rows =
+        testing_support::RowsOfFrame(ui::qt::NativeWidget(f.Frame1));
     ASSERT_GE(rows.border, 0);
     ASSERT_GE(rows.captionTop, 0);
     EXPECT_LE(rows.captionTop, 2) << "the caption's top is the frame's top";
@@ -452,7 +453,7 @@ TEST_F(ControlsTest, ACheckBoxClickTogglesBetweenZeroAndOneOnly) {
     EXPECT_EQ(f.ChkStartUp.Value(), 2);
     const int16_t expected[] = {0, 1, 0, 1};
     for (int16_t v : expected) {
-        sora_test::Click(f.ChkStartUp);
+        testing_support::Click(f.ChkStartUp);
         EXPECT_EQ(f.ChkStartUp.Value(), v);
     }
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "ChkStartUp_Click"), 4);

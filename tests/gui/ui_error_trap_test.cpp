@@ -50,10 +50,10 @@ public:
 void ClickFaultWhileAnotherClickWaits() {
     BoxToStderr boxes;
     FrmFault& f = ui::FormInstance<FrmFault>();
-    sora_test::ShowActive(f);
-    boxes.whileShown = [&f] { sora_test::Click(f.CmdOther); };
+    testing_support::ShowActive(f);
+    boxes.whileShown = [&f] { testing_support::Click(f.CmdOther); };
     ui::SetMessageBoxService(&boxes);
-    sora_test::Click(f.CmdFault);
+    testing_support::Click(f.CmdFault);
     std::fputs("AFTER THE CLICK\n", stderr);
 }
 

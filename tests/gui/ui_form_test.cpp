@@ -241,8 +241,8 @@ TEST_F(FormTest, ModalShowingReturnsWhenTheFormUnloads) {
         EXPECT_EQ(&shown, &f);
         sawModal = QApplication::activeModalWidget() == ui::qt::NativeWindow(f);
         journal.push_back("inside");
-        sora_test::Click(f.CmdSet);
-        sora_test::Click(f.CmdClose);
+        testing_support::Click(f.CmdSet);
+        testing_support::Click(f.CmdClose);
     });
     f.Show(ui::vbModal);
     journal.push_back("returned");
@@ -268,12 +268,12 @@ public:
 TEST_F(FormTest, AModalFormOpensCentredOnTheActiveWindow) {
     FrmProbe& owner = TheProbe();
     owner.Move(1500, 1500);
-    sora_test::ShowActive(owner);
+    testing_support::ShowActive(owner);
     FrmOwned& owned = ui::FormInstance<FrmOwned>();
     QPoint ownedCentre;
     ui::QueueModalAction([&](ui::Form& shown) {
         ownedCentre = ui::qt::NativeWindow(shown)->frameGeometry().center();
-        sora_test::Click(owned.CmdClose);
+        testing_support::Click(owned.CmdClose);
     });
     owned.Show(ui::vbModal);
     const QPoint ownerCentre = ui::qt::NativeWindow(owner)->frameGeometry().center();
@@ -291,7 +291,7 @@ TEST_F(FormTest, HidingAModalFormEndsItsShowingAndKeepsItLoaded) {
 
 TEST_F(FormTest, WindowStateAndVisibility) {
     FrmProbe& f = TheProbe();
-    sora_test::ShowActive(f);
+    testing_support::ShowActive(f);
     EXPECT_TRUE(f.Visible());
     f.SetWindowState(ui::vbMinimized);
     f.Hide();
@@ -321,7 +321,7 @@ TEST_F(FormTest, TrayMessagesArriveAsMouseMoveWithTheMessageInX) {
 
 TEST_F(FormTest, TheCloseBoxUnloadsUnlessTheFormHasNone) {
     FrmProbe& f = TheProbe();
-    sora_test::ShowActive(f);
+    testing_support::ShowActive(f);
     f.SetCloseEnabled(false);
     ui::qt::NativeWindow(f)->close();
     EXPECT_TRUE(f.IsLoaded());
@@ -333,7 +333,7 @@ TEST_F(FormTest, TheCloseBoxUnloadsUnlessTheFormHasNone) {
 
 TEST_F(FormTest, WindowUtilitiesKeepTheHandle) {
     FrmProbe& f = TheProbe();
-    sora_test::ShowActive(f);
+    testing_support::ShowActive(f);
     const int64_t hWnd = f.hWnd();
     f.SetTopmost(true);
     f.SetCloseEnabled(false);
@@ -348,7 +348,7 @@ TEST_F(FormTest, WindowUtilitiesKeepTheHandle) {
 
 TEST_F(FormTest, AHiddenMenuPopsUpAndItsChoiceRunsAfterItCloses) {
     FrmProbe& f = TheProbe();
-    sora_test::ShowActive(f);
+    testing_support::ShowActive(f);
     EXPECT_FALSE(ui::qt::NativeAction(f.MnuTray)->isVisible());
     QMenu* menu = ui::qt::NativeMenu(f.MnuTray);
     ASSERT_NE(menu, nullptr);

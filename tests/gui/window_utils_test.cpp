@@ -17,7 +17,7 @@
 namespace {
 
 using system_test::Host;
-using testing_support::RecordingMessageBoxes;
+using testing_support::RecordingBoxes;
 using testing_support::RecordingWindowManager;
 
 class WindowUtils : public testing::Test {
@@ -167,13 +167,13 @@ TEST(PixelToTwip, MultipliesByTheHorizontalFactor) {
 }
 
 TEST(Kespar, ShowsTheVersionNotice) {
-    RecordingMessageBoxes boxes;
+    RecordingBoxes boxes;
     toollib::KesparCmd k;
     k.Kespar();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].prompt, u"Kespar Library Version 1.42");
-    EXPECT_EQ(boxes.boxes[0].title, u"ﾊﾞｰｼﾞｮﾝ情報");
-    EXPECT_EQ(boxes.boxes[0].buttons, ui::vbOKOnly + ui::vbInformation);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].prompt, u"Kespar Library Version 1.42");
+    EXPECT_EQ(boxes.calls[0].title, u"ﾊﾞｰｼﾞｮﾝ情報");
+    EXPECT_EQ(boxes.calls[0].buttons, ui::vbOKOnly + ui::vbInformation);
 }
 
 } // namespace

@@ -127,7 +127,7 @@ protected:
         platform::OverrideProgramPath(u"C:\\app\\soravintheque");
         MdlMain::EventDir = MdlMain::EventDirFor(u"C:\\app");
         testing_support::FakeClock clock({2000, 1, 23});
-        sora_test::CountingBeep beep;
+        testing_support::CountingBeep beep;
         PipedBoxes piped(boxFd);
         if (c.fault == Fault::kReadOnly || c.fault == Fault::kMissing) {
             if (geteuid() == 0 &&
@@ -137,11 +137,11 @@ protected:
             }
         }
         forms::FrmMain& f = forms::TheFrmMain();
-        sora_test::ShowActive(f);
+        testing_support::ShowActive(f);
         f.CmbMonth.SetListIndex(0);
         f.CmbDay.SetListIndex(23); // 1月24日: the day file 0124.edt
         if (c.write == Write::kDayFile) {
-            sora_test::Click(f.CmdEdit(0));
+            testing_support::Click(f.CmdEdit(0));
             QTest::keyClicks(ui::qt::NativeWidget(f.TxtEvent(0)), "Fault");
         }
         switch (c.fault) {
@@ -167,7 +167,7 @@ protected:
             QTest::keyClick(ui::qt::NativeWidget(f.TxtEvent(0)), Qt::Key_Return);
         } else {
             // "閉じる" writes the settings.
-            sora_test::Click(f.CmdClose);
+            testing_support::Click(f.CmdClose);
         }
         QApplication::processEvents();
         return 0; // no error reached the trap

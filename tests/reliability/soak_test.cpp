@@ -71,8 +71,8 @@ TEST(Soak, TenThousandRoundsOfScanLoadEditAndSaveKeepMemoryAndDescriptorsFlat) {
     std::filesystem::create_directories(drive.Native() + "/app/Event");
     platform::OverrideProgramPath(u"C:\\app\\soravintheque");
     testing_support::FakeClock clock({2000, 1, 23});
-    sora_test::RecordingBoxes boxes;
-    sora_test::CountingBeep beep;
+    testing_support::RecordingBoxes boxes;
+    testing_support::CountingBeep beep;
     MdlMain::EventDir = MdlMain::EventDirFor(u"C:\\app");
     MdlMain::WriteSettings(u"3", 0);
     // Three days of the look-ahead window; the scan finds the farthest, a load shows each.

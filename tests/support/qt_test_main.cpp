@@ -11,7 +11,7 @@
 
 namespace {
 // A box that no test answers must not hang the run: it is reported and answered at once
-// (OK, or No to a question). Tests install their own doubles over it.
+// (OK, or No to a question). Tests install their own doubles over it, which give it back.
 class UnansweredBoxes : public ui::MessageBoxService {
 public:
     int Show(const core::Text& prompt, int32_t buttons, const core::Text& title) override {
@@ -33,6 +33,6 @@ int main(int argc, char** argv) {
     static char* qtArgv[] = {argv[0], nullptr};
     ui::StartToolkit(qtArgc, qtArgv);
     static UnansweredBoxes unanswered;
-    ui::SetDefaultMessageBoxService(&unanswered);
+    ui::SetMessageBoxService(&unanswered);
     return RUN_ALL_TESTS();
 }

@@ -10,7 +10,7 @@
 #include "core/text.h"
 #include "ui/draw_surface.h"
 
-namespace sora_test {
+namespace testing_support {
 
 class RecordingSurface : public ui::DrawSurface {
 public:
@@ -138,4 +138,4 @@ public:
     }
 };
 
-} // namespace sora_test
+} // namespace testing_support

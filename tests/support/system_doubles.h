@@ -14,7 +14,7 @@
 #include "platform/session.h"
 #include "platform/shell_files.h"
 #include "platform/window_manager.h"
-#include "ui/services.h"
+#include "tests/support/ui_doubles.h"
 
 namespace testing_support {
 
@@ -317,24 +317,6 @@ public:
         calls.push_back("SendMessageA");
         messages.push_back({hwnd, msg, w, *reinterpret_cast<const int32_t*>(l)});
         return 0;
-    }
-};
-
-// Records message boxes and answers them.
-class RecordingMessageBoxes final : public ui::MessageBoxService {
-public:
-    RecordingMessageBoxes() { ui::SetMessageBoxService(this); }
-    ~RecordingMessageBoxes() override { ui::SetMessageBoxService(nullptr); }
-    struct Box {
-        core::Text prompt;
-        int32_t buttons;
-        core::Text title;
-    };
-    std::vector<Box> boxes;
-    int answer = ui::vbOK;
-    int Show(const core::Text& prompt, int32_t buttons, const core::Text& title) override {
-        boxes.push_back({prompt, buttons, title});
-        return answer;
     }
 };
 

@@ -10,17 +10,33 @@
 
 namespace testing_support {
 
-TempDrive::TempDrive(char16_t letter) : letter_(letter) {
-    std::string templ = (std::filesystem::temp_directory_path() / "sora-drive-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
+TempDrive::TempDrive(char16_t letter, const char* sharedVariable)
+    : letter_(letter), sharedVariable_(sharedVariable) {
+    const char* shared = sharedVariable_ != nullptr ? std::getenv(sharedVariable_) : nullptr;
+    if (shared != nullptr) {
+        root_ = shared;
+        owner_ = false;
+    } else {
+        std::string templ = (std::filesystem::temp_directory_path() / "sora-drive-XXXXXX").string();
+        if (mkdtemp(templ.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        root_ = templ;
+        if (sharedVariable_ != nullptr) {
+            setenv(sharedVariable_, root_.c_str(), 1);
+        }
     }
-    root_ = templ;
     platform::MapDrive(letter_, root_);
 }
 
 TempDrive::~TempDrive() {
     platform::MapDrive(letter_, "");
+    if (!owner_) {
+        return;
+    }
+    if (sharedVariable_ != nullptr) {
+        unsetenv(sharedVariable_);
+    }
     std::error_code ec;
     // Give back write permission first, so read-only fixtures can be removed.
     for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);

@@ -1,5 +1,7 @@
 // A temporary folder mapped as a drive letter, so a test can run paths such as C:\A\B as
-// written; the folder and the mapping go away with the fixture.
+// written; the folder and the mapping go away with the fixture. A test that watches the
+// process end runs again in a child process: given the name of an environment variable, the
+// child works in the parent's folder (named there), so the parent can see what it left.
 #pragma once
 
 #include <string>
@@ -10,7 +12,7 @@ namespace testing_support {
 
 class TempDrive {
 public:
-    explicit TempDrive(char16_t letter = u'C');
+    explicit TempDrive(char16_t letter = u'C', const char* sharedVariable = nullptr);
     ~TempDrive();
     TempDrive(const TempDrive&) = delete;
     TempDrive& operator=(const TempDrive&) = delete;
@@ -25,7 +27,9 @@ public:
 
 private:
     char16_t letter_;
+    const char* sharedVariable_;
     std::string root_;
+    bool owner_ = true;
 };
 
 } // namespace testing_support

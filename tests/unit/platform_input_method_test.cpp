@@ -3,12 +3,12 @@
 #include <array>
 
 #include "platform/input_method.h"
-#include "tests/unit/fake_input_method.h"
+#include "tests/support/fake_input_method.h"
 
 namespace {
 
 TEST(InputMethod, LinuxHasNoContextAndWritesNothing) {
-    const auto ime = platform::MakeInputMethod();
+    const auto ime = platform::MakeLinuxInputMethodService();
     for (int64_t hWnd : {int64_t{0}, int64_t{1}, int64_t{0x1234}, int64_t{1} << 40}) {
         EXPECT_EQ(ime->ImmGetContext(hWnd), 0) << hWnd;
     }
@@ -21,12 +21,12 @@ TEST(InputMethod, LinuxHasNoContextAndWritesNothing) {
 }
 
 TEST(InputMethod, InstalledDoubleReplacesTheSystemOne) {
-    platform::InputMethod& system = platform::CurrentInputMethod();
+    platform::InputMethodService& system = platform::CurrentInputMethodService();
     {
         testing_support::FakeInputMethod fake;
-        EXPECT_EQ(&platform::CurrentInputMethod(), &fake);
+        EXPECT_EQ(&platform::CurrentInputMethodService(), &fake);
     }
-    EXPECT_EQ(&platform::CurrentInputMethod(), &system);
+    EXPECT_EQ(&platform::CurrentInputMethodService(), &system);
 }
 
 } // namespace

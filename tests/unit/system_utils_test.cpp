@@ -20,9 +20,9 @@
 
 namespace {
 
+using testing_support::RecordingBoxes;
 using testing_support::RecordingDrives;
 using testing_support::RecordingKernel;
-using testing_support::RecordingMessageBoxes;
 using testing_support::RecordingSession;
 using testing_support::TempDrive;
 
@@ -280,19 +280,19 @@ class ExitWindowsTest : public testing::TestWithParam<ExitCase> {};
 
 TEST_P(ExitWindowsTest, OnlyOneCountsAsSuccess) {
     RecordingSession session;
-    RecordingMessageBoxes boxes;
+    RecordingBoxes boxes;
     session.answer = GetParam().answer;
     toollib::KesparCmd k;
     k.ExitWindows(5); // shut down, forced
     ASSERT_EQ(session.requests.size(), 1u);
     EXPECT_EQ(session.requests[0], (std::pair<uint32_t, uint32_t>{5, 0}));
     if (GetParam().refused) {
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].prompt, u"ｼｽﾃﾑｴﾗｰが発生しました。");
-        EXPECT_EQ(boxes.boxes[0].title, u"ExitWindows");
-        EXPECT_EQ(boxes.boxes[0].buttons, ui::vbOKOnly + ui::vbCritical);
+        ASSERT_EQ(boxes.calls.size(), 1u);
+        EXPECT_EQ(boxes.calls[0].prompt, u"ｼｽﾃﾑｴﾗｰが発生しました。");
+        EXPECT_EQ(boxes.calls[0].title, u"ExitWindows");
+        EXPECT_EQ(boxes.calls[0].buttons, ui::vbOKOnly + ui::vbCritical);
     } else {
-        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_TRUE(boxes.calls.empty());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/cp932.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/ui_doubles.h"
 #include "toollib/kespar_cmd.h"
 #include "ui/services.h"
 
@@ -87,22 +88,7 @@ TEST(FormatPathName, ShortensToTheWidth) {
     EXPECT_EQ(k.FormatPathName(5, u"ｱｲｳｴｵ"), u"ｱｲｳｴｵ");
 }
 
-struct Box {
-    Text prompt;
-    int32_t buttons;
-    Text title;
-};
-
-class RecordingBoxes final : public ui::MessageBoxService {
-public:
-    RecordingBoxes() { ui::SetMessageBoxService(this); }
-    ~RecordingBoxes() override { ui::SetMessageBoxService(nullptr); }
-    int Show(const Text& prompt, int32_t buttons, const Text& title) override {
-        shown.push_back({prompt, buttons, title});
-        return ui::vbOK;
-    }
-    std::vector<Box> shown;
-};
+using testing_support::RecordingBoxes;
 
 TEST(FileFound, WarnsOnlyWhenMissing) {
     testing_support::TempDrive drive;
@@ -111,29 +97,29 @@ TEST(FileFound, WarnsOnlyWhenMissing) {
     toollib::KesparCmd k;
 
     k.FileFound(u"C:\\data\\a.edt");
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.calls.empty());
 
     k.FileFound(u"c:\\data\\b.edt");
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt, u"[ C:\\DATA\\B.EDT ] が見つかりません。");
-    EXPECT_EQ(boxes.shown[0].title, u"警告");
-    EXPECT_EQ(boxes.shown[0].buttons, ui::vbOKOnly + ui::vbCritical);
-    EXPECT_EQ(boxes.shown[0].buttons, 16);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].prompt, u"[ C:\\DATA\\B.EDT ] が見つかりません。");
+    EXPECT_EQ(boxes.calls[0].title, u"警告");
+    EXPECT_EQ(boxes.calls[0].buttons, ui::vbOKOnly + ui::vbCritical);
+    EXPECT_EQ(boxes.calls[0].buttons, 16);
 
     // Letters in upper case, full-width ones too; kana and half-width katakana unchanged.
     k.FileFound(u"c:\\ｄａｔａ\\かなｶﾅ\\x.edt");
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[1].prompt, u"[ C:\\ＤＡＴＡ\\かなｶﾅ\\X.EDT ] が見つかりません。");
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(boxes.calls[1].prompt, u"[ C:\\ＤＡＴＡ\\かなｶﾅ\\X.EDT ] が見つかりません。");
     // Every letter the code page holds in both cases: Greek, Cyrillic, small Roman numerals.
     k.FileFound(u"c:\\αω\\жё\\ⅰⅹ.edt");
-    ASSERT_EQ(boxes.shown.size(), 3u);
-    EXPECT_EQ(boxes.shown[2].prompt, u"[ C:\\ΑΩ\\ЖЁ\\ⅠⅩ.EDT ] が見つかりません。");
+    ASSERT_EQ(boxes.calls.size(), 3u);
+    EXPECT_EQ(boxes.calls[2].prompt, u"[ C:\\ΑΩ\\ЖЁ\\ⅠⅩ.EDT ] が見つかりません。");
 
     // A folder is not a file, and an empty name is missing.
     k.FileFound(u"C:\\data");
     k.FileFound(u"");
-    ASSERT_EQ(boxes.shown.size(), 5u);
-    EXPECT_EQ(boxes.shown[4].prompt, u"[  ] が見つかりません。");
+    ASSERT_EQ(boxes.calls.size(), 5u);
+    EXPECT_EQ(boxes.calls[4].prompt, u"[  ] が見つかりません。");
 }
 
 } // namespace

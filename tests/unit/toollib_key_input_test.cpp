@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cp932.h"
-#include "tests/unit/fake_input_method.h"
+#include "tests/support/fake_input_method.h"
 #include "toollib/kespar_cmd.h"
 
 namespace {

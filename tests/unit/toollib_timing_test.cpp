@@ -11,6 +11,7 @@
 #include "platform/event_pump.h"
 #include "tests/support/error_of.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/ui_doubles.h"
 #include "toollib/kespar_cmd.h"
 #include "ui/services.h"
 
@@ -125,26 +126,7 @@ TEST(TimeDiff, Errors) {
     EXPECT_EQ(ErrorOf([&] { k.TimeDiff(u"10:00:00", u"2000/01/23 10:00:00"); }), core::kOverflow);
 }
 
-struct Box {
-    Text prompt;
-    int32_t buttons;
-    Text title;
-};
-
-class RecordingBoxes final : public ui::MessageBoxService {
-public:
-    RecordingBoxes() { ui::SetMessageBoxService(this); }
-    ~RecordingBoxes() override { ui::SetMessageBoxService(nullptr); }
-    int Show(const Text& prompt, int32_t buttons, const Text& title) override {
-        shown.push_back({prompt, buttons, title});
-        if (whileOpen) {
-            whileOpen();
-        }
-        return ui::vbOK;
-    }
-    std::vector<Box> shown;
-    std::function<void()> whileOpen;
-};
+using testing_support::RecordingBoxes;
 
 const Text kStartFirst = u"開始モード( Mode = 0 )で始めて下さい。";
 
@@ -154,30 +136,30 @@ TEST(DebugWatch, StartStopReport) {
     toollib::KesparCmd k;
     clock.SetTimeOfDay(10 * 3600 + 14 * 60 + 55.7);
     // The measurement starts when the notice is closed, five seconds later.
-    boxes.whileOpen = [&] { clock.Advance(5); };
+    boxes.whileShown = [&] { clock.Advance(5); };
     k.DebugWatch(0);
-    boxes.whileOpen = nullptr;
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt, u"計測を開始します。");
-    EXPECT_EQ(boxes.shown[0].buttons, ui::vbOKOnly);
-    EXPECT_EQ(boxes.shown[0].title, u"DebugWatch");
+    boxes.whileShown = nullptr;
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].prompt, u"計測を開始します。");
+    EXPECT_EQ(boxes.calls[0].buttons, ui::vbOKOnly);
+    EXPECT_EQ(boxes.calls[0].title, u"DebugWatch");
 
     clock.SetTimeOfDay(10 * 3600 + 17 * 60 + 30.9);
     k.DebugWatch(1);
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[1].prompt, u" 開始 : 10:15:00\r\n"
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(boxes.calls[1].prompt, u" 開始 : 10:15:00\r\n"
                                      u" 終了 : 10:17:30\r\n"
                                      u"==============\r\n"
                                      u" 経過 : 00:02:30");
-    EXPECT_EQ(boxes.shown[1].buttons, ui::vbOKOnly);
-    EXPECT_EQ(boxes.shown[1].title, u"DebugWatch");
+    EXPECT_EQ(boxes.calls[1].buttons, ui::vbOKOnly);
+    EXPECT_EQ(boxes.calls[1].title, u"DebugWatch");
 
     // The stopwatch is empty again: a second stop asks for a start.
     k.DebugWatch(1);
-    ASSERT_EQ(boxes.shown.size(), 3u);
-    EXPECT_EQ(boxes.shown[2].prompt, kStartFirst);
-    EXPECT_EQ(boxes.shown[2].buttons, ui::vbOKOnly);
-    EXPECT_EQ(boxes.shown[2].title, u"DebugWatch");
+    ASSERT_EQ(boxes.calls.size(), 3u);
+    EXPECT_EQ(boxes.calls[2].prompt, kStartFirst);
+    EXPECT_EQ(boxes.calls[2].buttons, ui::vbOKOnly);
+    EXPECT_EQ(boxes.calls[2].title, u"DebugWatch");
 }
 
 TEST(DebugWatch, StopBeforeStartRestartAndOtherModes) {
@@ -185,13 +167,13 @@ TEST(DebugWatch, StopBeforeStartRestartAndOtherModes) {
     RecordingBoxes boxes;
     toollib::KesparCmd k;
     k.DebugWatch(1);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt, kStartFirst);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].prompt, kStartFirst);
 
     for (int32_t mode : {2, -1, 100}) {
         k.DebugWatch(mode);
     }
-    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.calls.size(), 1u);
 
     // A start during a measurement restarts it; a measurement across midnight comes out
     // negative, as the time texts carry no date.
@@ -201,8 +183,8 @@ TEST(DebugWatch, StopBeforeStartRestartAndOtherModes) {
     k.DebugWatch(0);
     clock.Advance(20);
     k.DebugWatch(1);
-    ASSERT_EQ(boxes.shown.size(), 4u);
-    EXPECT_EQ(boxes.shown[3].prompt, u" 開始 : 23:59:50\r\n"
+    ASSERT_EQ(boxes.calls.size(), 4u);
+    EXPECT_EQ(boxes.calls[3].prompt, u" 開始 : 23:59:50\r\n"
                                      u" 終了 : 00:00:10\r\n"
                                      u"==============\r\n"
                                      u" 経過 : -23:-59:-40");

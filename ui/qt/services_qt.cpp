@@ -123,8 +123,7 @@ MessageBoxService& ToolkitMessageBoxes() {
 
 void InstallDefaultServices() {
     static QtBeep beep;
-    SetDefaultMessageBoxService(&qt::ToolkitMessageBoxes());
-    SetDefaultBeepService(&beep);
+    SetToolkitServices(&qt::ToolkitMessageBoxes(), &beep);
 }
 
 float Screen::TwipsPerPixelX() {

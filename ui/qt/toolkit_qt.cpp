@@ -1,5 +1,5 @@
 // Starting the toolkit on Qt: the application object, the Japanese font substitutions, the
-// default services, the library's event pump, the tray's way into the forms, and the loop.
+// default services, the library's event pump, every platform hook into the forms, and the loop.
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "platform/event_pump.h"
-#include "platform/tray_icon.h"
 #include "ui/error_trap.h"
 #include "ui/form.h"
+#include "ui/platform_hooks.h"
 #include "ui/qt/native.h"
 #include "ui/services.h"
 #include "ui/toolkit.h"
@@ -48,24 +48,7 @@ void StartToolkit(int& argc, char** argv) {
     QFont::insertSubstitutions(QStringLiteral("MS Gothic"), gothic);
     InstallDefaultServices();
     platform::SetEventPump([] { QCoreApplication::processEvents(); });
-    // Tray messages reach the icon's window as its mouse-move event, X carrying the message.
-    platform::SetTrayMessageSink(
-        [](uint32_t hWnd, uint32_t callbackMessage, uint32_t mouseMessage) {
-            if (callbackMessage != platform::WM_MOUSEMOVE) {
-                return;
-            }
-            DeliverMouseMove(hWnd, 0, 0,
-                             static_cast<float>(mouseMessage) * Screen::TwipsPerPixelX(), 0);
-        });
-    platform::SetIconResolver([](uint32_t hIcon) { return qt::IconOfHandle(hIcon); });
-    platform::SetForegroundHandler([](uint32_t hWnd) {
-        Form* f = FormByHwnd(hWnd);
-        if (f == nullptr) {
-            return false;
-        }
-        f->SetForeground();
-        return true;
-    });
+    InstallPlatformHooks();
 }
 
 int RunProgram(int& argc, char** argv, const std::function<void()>& startUp) {

@@ -11,13 +11,13 @@
 
 namespace testing_support {
 
-class FakeInputMethod final : public platform::InputMethod {
+class FakeInputMethod final : public platform::InputMethodService {
 public:
     static constexpr int64_t kWindowWithContext = 0x1234;
     static constexpr platform::HIMC kContext = 77;
 
-    FakeInputMethod() { platform::SetInputMethod(this); }
-    ~FakeInputMethod() override { platform::SetInputMethod(nullptr); }
+    FakeInputMethod() { platform::SetInputMethodService(this); }
+    ~FakeInputMethod() override { platform::SetInputMethodService(nullptr); }
 
     // The bytes the next fetch writes; none means no committed result.
     void SetReading(std::optional<std::string> bytes) { reading_ = std::move(bytes); }
