@@ -2,16 +2,13 @@
 
 #include <QGuiApplication>
 #include <QSessionManager>
-#include <QSocketNotifier>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 
 #include "core/cp932.h"
 #include "forms/frm_event.h"
 #include "forms/frm_main.h"
+#include "platform/end_signals.h"
 #include "platform/paths.h"
 #include "toollib/kespar_cmd.h"
 #include "ui/error_trap.h"
@@ -115,40 +112,9 @@ core::Text ReadCheckDays() {
     return ReadCheckDaysValue();
 }
 
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    const int saved = errno;
-    const char byte = 1;
-    (void)!write(signalPipe[1], &byte, 1);
-    errno = saved;
-}
-
-} // namespace
-
 void WatchSessionEnd() {
-    if (signalPipe[0] < 0) {
-        if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-            return;
-        }
-        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
-        QObject::connect(notifier, &QSocketNotifier::activated, [] {
-            char buffer[16];
-            while (read(signalPipe[0], buffer, sizeof buffer) > 0) {
-            }
-            ui::Trapped([] { forms::TheFrmEvent().EndProgram(); });
-        });
-        struct sigaction sa {};
-        sa.sa_handler = OnSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &sa, nullptr);
-        sigaction(SIGHUP, &sa, nullptr);
-        // Ctrl+C where the program was started from a terminal ends it the same way.
-        sigaction(SIGINT, &sa, nullptr);
-    }
+    // The session's end and Ctrl+C in the terminal end it as the event window's unload does.
+    platform::WatchEndSignals([] { ui::Trapped([] { forms::TheFrmEvent().EndProgram(); }); });
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (app == nullptr) {
         return;

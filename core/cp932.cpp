@@ -177,4 +177,14 @@ char16_t FoldCase(char16_t unit) {
     return unit;
 }
 
+std::vector<Text> DecodeNulList(const char* list) {
+    std::vector<Text> entries;
+    for (const char* p = list; p != nullptr && *p != '\0';) {
+        const std::string_view entry(p);
+        entries.push_back(Decode(entry));
+        p += entry.size() + 1;
+    }
+    return entries;
+}
+
 } // namespace core::cp932

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/text.h"
 
@@ -15,6 +16,9 @@ inline constexpr char16_t kInvalidByteMark = u'\u30FB';
 
 std::string Encode(TextView text);
 Text Decode(std::string_view bytes);
+// The texts of a list as the classic "A" calls take it: each entry ended by a NUL, the list
+// by a second NUL. A null list has no entries.
+std::vector<Text> DecodeNulList(const char* list);
 
 // The code of one UTF-16 unit converted alone: a single byte gives 0 to 255, a double-byte
 // character lead * 256 + trail (0x8140 and up); a unit the code page lacks gives '?' (0x3F).

@@ -34,13 +34,8 @@ QString Decode(const char* bytes) {
 // The entries of a NUL-separated list that ends in two NULs.
 std::vector<QString> Entries(const char* list) {
     std::vector<QString> out;
-    if (list == nullptr) {
-        return out;
-    }
-    for (const char* p = list; *p != '\0';) {
-        const size_t n = std::strlen(p);
-        out.push_back(ToQt(core::cp932::Decode(std::string_view(p, n))));
-        p += n + 1;
+    for (const core::Text& entry : core::cp932::DecodeNulList(list)) {
+        out.push_back(ToQt(entry));
     }
     return out;
 }

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/mounts.h"
 #include "platform/paths.h"
+#include "platform/posix_p.h"
 #include "platform/service.h"
 
 namespace platform {
@@ -169,17 +170,15 @@ int CreateNewFile(core::TextView path, bool& alreadyExists) {
     if (!ToNative(path, native)) {
         return core::kPathNotFound;
     }
-    const int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
+    posix::Fd fd(open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+    if (!fd.Valid()) {
         const int err = errno;
         alreadyExists = err == EEXIST;
         // The file itself is being created, so a missing entry is a missing folder.
         return err == ENOENT ? core::kPathNotFound : ErrorNumberFor(err);
     }
-    if (close(fd) != 0) {
-        return ErrorNumberFor(errno);
-    }
-    return 0;
+    const int err = fd.Close();
+    return err == 0 ? 0 : ErrorNumberFor(err);
 }
 
 } // namespace platform

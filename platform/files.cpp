@@ -13,6 +13,7 @@
 #include "core/cp932.h"
 #include "core/errors.h"
 #include "platform/paths.h"
+#include "platform/posix_p.h"
 
 namespace platform {
 namespace {
@@ -42,35 +43,18 @@ std::string NativeOrThrow(core::TextView path) {
     return native;
 }
 
-std::string FolderOf(const std::string& native) {
-    const size_t p = native.rfind('/');
-    if (p == std::string::npos) {
-        return ".";
-    }
-    return p == 0 ? "/" : native.substr(0, p);
-}
-
-void SyncFolder(const std::string& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
 // Removes what an earlier write of the same file left when the process was killed between
 // creating its temporary file and renaming it: "name.XXXXXX" files over a minute old, so a
 // write still under way in another process keeps its own.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& native) {
-    const size_t slash = native.rfind('/');
-    const std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) {
+    const std::string base = posix::BaseName(native);
+    posix::Dir dir(folder);
+    if (!dir.Valid()) {
         return;
     }
-    const int dfd = dirfd(dir);
+    const int dfd = dir.Fd();
     const time_t now = time(nullptr);
-    while (const dirent* e = readdir(dir)) {
+    while (const dirent* e = dir.Next()) {
         const std::string name = e->d_name;
         if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 ||
             name[base.size()] != '.') {
@@ -82,25 +66,9 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& native
             unlinkat(dfd, e->d_name, 0);
         }
     }
-    closedir(dir);
 }
 
 } // namespace
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 int ErrorNumberFor(int err) {
     switch (err) {
@@ -134,30 +102,28 @@ bool CanOpenForReading(core::TextView path) {
     if (path.empty() || HasWildcard(path) || !ToNative(path, native)) {
         return false;
     }
-    const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
+    const posix::Fd fd(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.Valid()) {
         return false;
     }
     struct stat st {};
-    const bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-    close(fd);
-    return ok;
+    return fstat(fd.Get(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 void ReadLines(core::TextView path, const std::function<bool(const core::Text&)>& onLine) {
     const std::string native = NativeOrThrow(path);
-    const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    // Owned, so a line handler that throws leaves no descriptor open.
+    const posix::Fd fd(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd.Valid()) {
         const int err = errno;
         // A missing folder on the way is "path not found", a missing file "file not found".
-        if (err == ENOENT && !IsFolder(FromNative(FolderOf(native)))) {
+        if (err == ENOENT && !IsFolder(FromNative(posix::Parent(native)))) {
             throw RuntimeError(core::kPathNotFound, core::Text(path));
         }
         throw RuntimeError(ErrorNumberFor(err), core::Text(path));
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
+    if (fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode)) {
         throw RuntimeError(core::kPathFileAccess, core::Text(path));
     }
     // Lines are split on the bytes: CR and LF are single bytes that are never the trail byte
@@ -167,13 +133,12 @@ void ReadLines(core::TextView path, const std::function<bool(const core::Text&)>
     bool go = true;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
+        const ssize_t n = read(fd.Get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
             const int err = errno;
-            close(fd);
             throw RuntimeError(ErrorNumberFor(err), core::Text(path));
         }
         if (n == 0) {
@@ -199,7 +164,6 @@ void ReadLines(core::TextView path, const std::function<bool(const core::Text&)>
             break;
         }
     }
-    close(fd);
     if (go && !line.empty()) {
         onLine(core::cp932::Decode(line));
     }
@@ -216,7 +180,7 @@ std::vector<core::Text> ReadAllLines(core::TextView path) {
 
 void WriteFileAtomically(core::TextView path, const std::string& bytes) {
     const std::string native = NativeOrThrow(path);
-    const std::string folder = FolderOf(native);
+    const std::string folder = posix::Parent(native);
     struct stat fst {};
     if (stat(folder.c_str(), &fst) != 0 || !S_ISDIR(fst.st_mode)) {
         throw RuntimeError(core::kPathNotFound, core::Text(path));
@@ -231,43 +195,25 @@ void WriteFileAtomically(core::TextView path, const std::string& bytes) {
         throw RuntimeError(core::kPermissionDenied, core::Text(path));
     }
     RemoveStaleTemporaries(folder, native);
-    std::string temp = native + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        throw RuntimeError(ErrorNumberFor(errno), core::Text(path));
-    }
-    temp.assign(name.data());
-    auto fail = [&](int err) {
-        close(fd);
-        unlink(temp.c_str());
-        throw RuntimeError(ErrorNumberFor(err), core::Text(path));
-    };
-    if (!WriteAll(fd, bytes.data(), bytes.size())) {
-        fail(errno);
-    }
-    if (fsync(fd) != 0) {
-        fail(errno);
-    }
     // The new file keeps the old one's permissions, or the usual ones for a new file.
     const mode_t mode = hadOld ? (old.st_mode & 07777) : [] {
         const mode_t mask = umask(0);
         umask(mask);
         return static_cast<mode_t>(0666 & ~mask);
     }();
-    fchmod(fd, mode);
-    if (close(fd) != 0) {
-        const int err = errno;
-        unlink(temp.c_str());
+    const int err = posix::ReplaceAtomically(
+        native, native + ".XXXXXX",
+        [&](int fd) {
+            if (!posix::WriteAll(fd, bytes.data(), bytes.size())) {
+                return errno;
+            }
+            fchmod(fd, mode);
+            return 0;
+        },
+        posix::FolderSync::kBestEffort);
+    if (err != 0) {
         throw RuntimeError(ErrorNumberFor(err), core::Text(path));
     }
-    if (rename(temp.c_str(), native.c_str()) != 0) {
-        const int err = errno;
-        unlink(temp.c_str());
-        throw RuntimeError(ErrorNumberFor(err), core::Text(path));
-    }
-    SyncFolder(folder);
 }
 
 void WriteTextFile(core::TextView path, const std::vector<core::Text>& lines) {
@@ -358,12 +304,12 @@ std::vector<core::Text> ListPlainFiles(core::TextView folder, core::TextView pat
     if (pattern.empty() || !ToNative(folder.empty() ? core::TextView(u".") : folder, native)) {
         return names;
     }
-    DIR* dir = opendir(native.c_str());
-    if (dir == nullptr) {
+    posix::Dir dir(native);
+    if (!dir.Valid()) {
         return names;
     }
-    const int dfd = dirfd(dir);
-    while (const dirent* e = readdir(dir)) {
+    const int dfd = dir.Fd();
+    while (const dirent* e = dir.Next()) {
         if (e->d_name[0] == '.') {
             continue;
         }
@@ -376,7 +322,6 @@ std::vector<core::Text> ListPlainFiles(core::TextView folder, core::TextView pat
             names.push_back(std::move(name));
         }
     }
-    closedir(dir);
     return names;
 }
 

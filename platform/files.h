@@ -43,10 +43,6 @@ std::vector<core::Text> ListPlainFiles(core::TextView folder, core::TextView pat
 // page 932 holds in both cases fold: Latin, full-width Latin, Greek, Cyrillic, Roman numerals).
 bool WildcardMatch(core::TextView pattern, core::TextView name);
 
-// Writes every byte to a descriptor, resuming after interrupted and partial writes; false on
-// the first failure (errno tells why).
-bool WriteAll(int fd, const char* data, size_t size);
-
 // The classic error number for an errno value of a failed open, read or write.
 int ErrorNumberFor(int err);
 

@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/mounts.h"
 #include "platform/paths.h"
+#include "platform/posix_p.h"
 #include "platform/service.h"
 
 extern char** environ;
@@ -65,10 +66,11 @@ bool EjectDrive(uint32_t driveNumber) {
         sys.erase(sys.rfind('/'));
     }
     const std::string name = sys.substr(sys.rfind('/') + 1);
-    const int fd = open(("/dev/" + name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const posix::Fd device(open(("/dev/" + name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!device.Valid()) {
         return false;
     }
+    const int fd = device.Get();
     bool ok;
     if (name.rfind("sr", 0) == 0 || m.fsType == "iso9660" || m.fsType == "udf") {
         ok = ioctl(fd, CDROMEJECT, 0) == 0;
@@ -79,7 +81,6 @@ bool EjectDrive(uint32_t driveNumber) {
         ScsiCommand(fd, allow, sizeof allow);
         ok = ScsiCommand(fd, eject, sizeof eject);
     }
-    close(fd);
     return ok;
 }
 

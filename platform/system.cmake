@@ -4,10 +4,13 @@ target_sources(platform PRIVATE
     handles.h
     mounts.cpp mounts.h
     drives.cpp drives.h
+    end_signals.h end_signals_qt.cpp
     kernel.cpp kernel.h
     session.cpp session.h
     qt_windows.cpp qt_windows.h
-    shell_files.cpp shell_files.h
+    posix.cpp posix_p.h
+    shell_files.h shell_files_qt.cpp
+    shell_operation.cpp shell_operation_p.h
     common_dialogs.cpp common_dialogs.h
     window_manager.cpp window_manager.h
 )

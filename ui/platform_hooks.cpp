@@ -9,33 +9,28 @@
 namespace ui {
 namespace {
 
+// Runs `change` on the form of a handle; false when no form has it.
+template <class Change> bool OnForm(platform::HWND hWnd, Change change) {
+    Form* form = FormByHwnd(hWnd);
+    if (form == nullptr) {
+        return false;
+    }
+    change(*form);
+    return true;
+}
+
 // The window-manager calls change the toolkit's windows through the toolkit, so a form's own
 // state (Form::CloseEnabled, Form::Topmost, ListBox::HorizontalExtent) follows them.
 class ToolkitWindowHooks final : public platform::WindowStateHooks {
 public:
     bool SetCloseEnabled(platform::HWND hWnd, bool enabled) override {
-        Form* form = FormByHwnd(hWnd);
-        if (form == nullptr) {
-            return false;
-        }
-        form->SetCloseEnabled(enabled);
-        return true;
+        return OnForm(hWnd, [enabled](Form& form) { form.SetCloseEnabled(enabled); });
     }
     bool SetTopmost(platform::HWND hWnd, bool topmost) override {
-        Form* form = FormByHwnd(hWnd);
-        if (form == nullptr) {
-            return false;
-        }
-        form->SetTopmost(topmost);
-        return true;
+        return OnForm(hWnd, [topmost](Form& form) { form.SetTopmost(topmost); });
     }
     bool Show(platform::HWND hWnd) override {
-        Form* form = FormByHwnd(hWnd);
-        if (form == nullptr) {
-            return false;
-        }
-        form->SetVisible(true);
-        return true;
+        return OnForm(hWnd, [](Form& form) { form.SetVisible(true); });
     }
     bool SetHorizontalExtent(platform::HWND hWnd, int32_t pixels) override {
         ListBox* list = ListOf(hWnd);
@@ -74,14 +69,8 @@ void InstallPlatformHooks() {
                              static_cast<float>(mouseMessage) * Screen::TwipsPerPixelX(), 0);
         });
     platform::SetIconPathResolver([](uint32_t hIcon) { return IconPath(hIcon); });
-    platform::SetForegroundHandler([](platform::HWND hWnd) {
-        Form* form = FormByHwnd(hWnd);
-        if (form == nullptr) {
-            return false;
-        }
-        form->SetForeground();
-        return true;
-    });
+    platform::SetForegroundHandler(
+        [](platform::HWND hWnd) { return OnForm(hWnd, [](Form& form) { form.SetForeground(); }); });
 }
 
 } // namespace ui

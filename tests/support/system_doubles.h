@@ -18,15 +18,6 @@
 
 namespace testing_support {
 
-// The entries of a NUL-separated list ended by two NULs, as texts.
-inline std::vector<core::Text> ListEntries(const char* list) {
-    std::vector<core::Text> out;
-    for (const char* p = list; p != nullptr && *p != '\0'; p += std::strlen(p) + 1) {
-        out.push_back(core::cp932::Decode(p));
-    }
-    return out;
-}
-
 class RecordingDrives final : public platform::DriveService {
 public:
     RecordingDrives() { platform::SetDriveService(this); }
@@ -164,9 +155,10 @@ public:
     int32_t result = 0;
     int32_t setAborted = 0;
     int32_t SHFileOperationA(platform::SHFILEOPSTRUCTA* op) override {
-        calls.push_back({op->hwnd, op->wFunc, ListEntries(op->pFrom), op->pTo != nullptr,
-                         ListEntries(op->pTo), op->fFlags, op->fAnyOperationsAborted,
-                         op->hNameMappings == nullptr, op->lpszProgressTitle == nullptr});
+        calls.push_back({op->hwnd, op->wFunc, core::cp932::DecodeNulList(op->pFrom),
+                         op->pTo != nullptr, core::cp932::DecodeNulList(op->pTo), op->fFlags,
+                         op->fAnyOperationsAborted, op->hNameMappings == nullptr,
+                         op->lpszProgressTitle == nullptr});
         op->fAnyOperationsAborted = setAborted;
         return result;
     }
@@ -231,7 +223,7 @@ private:
         const bool titleEmpty =
             std::string(ofn->lpstrFileTitle, ofn->nMaxFileTitle).find_first_not_of('\0') ==
             std::string::npos;
-        fileCalls.push_back({save, *ofn, filter, ListEntries(ofn->lpstrFilter),
+        fileCalls.push_back({save, *ofn, filter, core::cp932::DecodeNulList(ofn->lpstrFilter),
                              ofn->lpstrInitialDir, fileEmpty, titleEmpty});
         if (fileResult != 0) {
             std::memcpy(ofn->lpstrFile, chosenFile.c_str(), chosenFile.size() + 1);

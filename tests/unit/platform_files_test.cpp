@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include "core/errors.h"
 #include "platform/files.h"
@@ -111,6 +112,29 @@ TEST(Files, ReadStopsEarlyAndReportsErrors) {
     EXPECT_EQ(ErrorOf([] { platform::ReadAllLines(u"C:\\missing.edt"); }), 53);
     EXPECT_EQ(ErrorOf([] { platform::ReadAllLines(u"C:\\nofolder\\x.edt"); }), 76);
     EXPECT_EQ(ErrorOf([] { platform::ReadAllLines(u"Q:\\x.edt"); }), 76);
+}
+
+// The descriptors this process has open.
+size_t OpenDescriptors() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++n;
+    }
+    return n;
+}
+
+TEST(Files, ALineHandlerThatThrowsLeavesNoDescriptorOpen) {
+    TempDrive c;
+    c.Put("d.edt", "one\r\ntwo\r\n");
+    const size_t before = OpenDescriptors();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_THROW(platform::ReadLines(u"C:\\d.edt",
+                                         [](const Text&) -> bool {
+                                             throw core::RuntimeError(core::kTypeMismatch);
+                                         }),
+                     core::RuntimeError);
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST(Files, WriteIsCodePage932WithCrLf) {

@@ -9,3 +9,6 @@ sora_test(platform_session_test LABEL unit
     SOURCES platform_session_test.cpp LIBS platform Qt6::DBus Qt6::Core)
 set_property(TEST platform_session_test APPEND PROPERTY ENVIRONMENT
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan_qt_dbus.supp")
+sora_test(platform_shell_operation_test LABEL unit
+    SOURCES platform_shell_operation_test.cpp ../support/scripted_prompts.h
+    LIBS platform test_support)
