@@ -1,10 +1,25 @@
-// The program: starts the toolkit, runs Main inside the error trap, then the event loop.
+// The program: one instance per program folder (a later start shows the running one's window
+// and ends), the display check, then the toolkit, Main inside the error trap and the event loop.
 #include "app/mdl_main.h"
+#include "platform/desktop_start.h"
+#include "platform/single_instance.h"
+#include "platform/tray_icon.h"
 #include "ui/toolkit.h"
 
 int main(int argc, char** argv) {
-    return ui::RunProgram(argc, argv, [] {
+    // Before anything is built: on the common path this is one failed connect.
+    const auto instance = platform::ClaimInstance(platform::InstancePathsFor(
+        platform::RunningProgramFolder(), platform::UserRuntimeFolder()));
+    if (instance->HandedOver()) {
+        return 0;
+    }
+    platform::StartOnDisplay([&] { ui::StartToolkit(argc, argv); });
+    return ui::RunProgram(argc, argv, [&] {
         MdlMain::WatchSessionEnd();
         MdlMain::Main();
+        // A later start asks for the window as a left click on the tray icon does; this is
+        // also how a window sent to a tray the desktop lacks comes back.
+        instance->Serve(
+            [] { platform::CurrentTrayService().PostToIcons(platform::WM_LBUTTONDOWN); });
     });
 }

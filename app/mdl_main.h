@@ -17,8 +17,10 @@ extern int16_t CheckDays;
 // The tray icon's record: filled by Main, passed again unchanged to remove the icon.
 extern TaskTray::NOTIFYICONDATA TrayIcon;
 
-// The window and tray icon image, compiled in.
+// The about window's picture, compiled in: the 32 x 32 calendar page.
 inline constexpr char16_t kIconPath[] = u":/soravintheque/calendar.png";
+// The window and tray icon: the same design at every size from 16 to 256 pixels.
+inline constexpr char16_t kWindowIconPath[] = u":/soravintheque/sizes";
 
 void Main();
 

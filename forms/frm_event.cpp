@@ -51,7 +51,7 @@ FrmEvent::FrmEvent()
                 .ControlBox = true,
                 .MaxButton = false,
                 .MinButton = false,
-                .Icon = MdlMain::kIconPath}) {
+                .Icon = MdlMain::kWindowIconPath}) {
     CmdDayChange.Click = Handler(&FrmEvent::CmdDayChange_Click);
     CmdTaskTray.Click = Handler(&FrmEvent::CmdTaskTray_Click);
     CmdEnd.Click = Handler(&FrmEvent::CmdEnd_Click);

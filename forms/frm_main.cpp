@@ -64,7 +64,7 @@ FrmMain::FrmMain()
                 .MaxButton = false,
                 .MinButton = false,
                 .StartUpPosition = ui::vbStartUpOwner,
-                .Icon = MdlMain::kIconPath}) {
+                .Icon = MdlMain::kWindowIconPath}) {
     CmbMonth.Click = Handler(&FrmMain::CmbMonth_Click);
     CmbDay.Click = Handler(&FrmMain::CmbDay_Click);
     CmdEdit.Click = Handler(&FrmMain::CmdEdit_Click);

@@ -48,6 +48,9 @@ public:
     virtual bool Notify(uint32_t message, const NOTIFYICONDATA& data) = 0;
     // True when a notification area is there to show icons now.
     virtual bool Available() = 0;
+    // Sends the mouse message to every icon added, shown or still waiting for a tray, as a
+    // click on the icon does.
+    virtual void PostToIcons(uint32_t mouseMessage) = 0;
 };
 
 // The desktop's notification area on QSystemTrayIcon, with a watch for a tray that appears

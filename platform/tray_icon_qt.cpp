@@ -20,8 +20,10 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/cp932.h"
+#include "platform/icon_file_qt.h"
 #include "platform/tray_icon.h"
 #include "platform/tray_watch_qt.h"
 
@@ -236,6 +238,17 @@ public:
         return Present();
     }
 
+    void PostToIcons(uint32_t mouseMessage) override {
+        // A copy: the window may change or remove its icon on the message.
+        std::vector<NOTIFYICONDATA> records;
+        for (const auto& [key, record] : records_) {
+            records.push_back(record);
+        }
+        for (const NOTIFYICONDATA& record : records) {
+            PostTrayMessage(record, mouseMessage);
+        }
+    }
+
 private:
     void Watch() {
         if (!watch_ && qGuiApp != nullptr) {
@@ -284,7 +297,7 @@ private:
         if ((d.uFlags & NIF_ICON) != 0) {
             const core::Text path = IconPathOfHandle(d.hIcon);
             icon.setIcon(path.empty() ? QIcon()
-                                      : QIcon(QString::fromUtf16(
+                                      : IconFromFile(QString::fromUtf16(
                                             path.data(), static_cast<qsizetype>(path.size()))));
         }
         if ((d.uFlags & NIF_TIP) != 0) {

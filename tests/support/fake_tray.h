@@ -22,6 +22,14 @@ public:
         return available;
     }
     bool Available() override { return available; }
+    void PostToIcons(uint32_t mouseMessage) override {
+        const std::vector<Call> sent = calls;
+        for (const Call& c : sent) {
+            if (c.message == platform::NIM_ADD) {
+                platform::PostTrayMessage(c.data, mouseMessage);
+            }
+        }
+    }
     struct Call {
         uint32_t message;
         platform::NOTIFYICONDATA data;

@@ -27,6 +27,7 @@
 #include <deque>
 
 #include "core/errors.h"
+#include "platform/icon_file_qt.h"
 #include "ui/error_trap.h"
 #include "ui/qt/native.h"
 #include "ui/qt/peer.h"
@@ -407,7 +408,7 @@ FormPeer::FormPeer(Form& f) : form(f) {
     window->setFont(ToQFont(d.Font));
     window->setWindowTitle(Q(d.Caption));
     if (!d.Icon.empty()) {
-        window->setWindowIcon(QIcon(Q(d.Icon)));
+        window->setWindowIcon(platform::IconFromFile(Q(d.Icon)));
     }
     auto* c = new ClientWidget(*this, window);
     c->surface.font = window->font();
@@ -1139,7 +1140,7 @@ QImage SurfaceImage(Form& form) {
 }
 QIcon IconOfHandle(int64_t handle) {
     const core::Text path = IconPath(handle);
-    return path.empty() ? QIcon() : QIcon(Q(path));
+    return path.empty() ? QIcon() : platform::IconFromFile(Q(path));
 }
 
 } // namespace qt

@@ -1,0 +1,139 @@
+#include "platform/desktop_start.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QString>
+#include <QtGlobal>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+bool Set(const char* v) {
+    return v != nullptr && v[0] != '\0';
+}
+
+// The platforms that need a display server; any other one in the choice (offscreen, vnc,
+// eglfs ...) starts without one.
+bool NeedsDisplayServer(const std::string& platform) {
+    return platform.rfind("xcb", 0) == 0 || platform.rfind("wayland", 0) == 0;
+}
+
+// Qt's messages while the application object is built: the platform's complaints are held
+// back, since a start that falls back to another platform, or fails, says it better.
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+QtMessageHandler previousHandler = nullptr;
+std::vector<HeldMessage>* held = nullptr;
+bool refused = false;
+
+void Pass(QtMsgType type, const char* category, const QString& text) {
+    const QMessageLogContext context(nullptr, 0, nullptr, category);
+    if (previousHandler != nullptr) {
+        previousHandler(type, context, text);
+    } else {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
+}
+
+std::string Variables() {
+    std::string out;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"}) {
+        const char* v = std::getenv(name);
+        if (Set(v)) {
+            out += (out.empty() ? "" : ", ") + std::string(name) + "=" + v;
+        }
+    }
+    return out;
+}
+
+void WhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const char* category = context.category != nullptr ? context.category : "default";
+    // The X and the Wayland platform's words for a display that is not there.
+    const bool noDisplay = text.contains(QLatin1String("could not connect to display")) ||
+                           text.contains(QLatin1String("Failed to create wl_display"));
+    if (type != QtFatalMsg && (noDisplay || std::strncmp(category, "qt.qpa", 6) == 0)) {
+        refused = refused || noDisplay;
+        held->push_back({type, category, text});
+        return;
+    }
+    if (type == QtFatalMsg && refused) {
+        const std::string line =
+            "soravintheque: cannot start: no display accepted the connection (" + Variables() +
+            ")\n";
+        if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
+            // nothing more to say
+        }
+        _exit(1);
+    }
+    if (type == QtFatalMsg) {
+        // Not a display problem (a missing platform library, say): Qt's own words help more.
+        for (const HeldMessage& m : *held) {
+            Pass(m.type, m.category.c_str(), m.text);
+        }
+        held->clear();
+    }
+    Pass(type, category, text);
+}
+
+} // namespace
+
+std::string NoDisplayLine(const char* display, const char* waylandDisplay,
+                          const char* waylandSocket, const char* qtPlatform) {
+    if (Set(display) || Set(waylandDisplay) || Set(waylandSocket)) {
+        return {};
+    }
+    if (Set(qtPlatform)) {
+        const std::string choice = qtPlatform;
+        size_t start = 0;
+        while (start <= choice.size()) {
+            size_t end = choice.find(';', start);
+            if (end == std::string::npos) {
+                end = choice.size();
+            }
+            const std::string one = choice.substr(start, end - start);
+            if (!one.empty() && !NeedsDisplayServer(one)) {
+                return {};
+            }
+            start = end + 1;
+        }
+    }
+    return "soravintheque: cannot start: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+}
+
+void StartOnDisplay(const std::function<void()>& startToolkit) {
+    const std::string line =
+        NoDisplayLine(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                      std::getenv("WAYLAND_SOCKET"), std::getenv("QT_QPA_PLATFORM"));
+    if (!line.empty()) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::exit(1);
+    }
+    // The window class and the menu entry meet on this name, whatever the executable is called.
+    QCoreApplication::setApplicationName(QString::fromLatin1(kDesktopName));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopName));
+
+    std::vector<HeldMessage> messages;
+    held = &messages;
+    refused = false;
+    previousHandler = qInstallMessageHandler(WhileStarting);
+    startToolkit();
+    qInstallMessageHandler(previousHandler);
+    held = nullptr;
+    // The platform started after all (another one took over): its complaints stand.
+    for (const HeldMessage& m : messages) {
+        Pass(m.type, m.category.c_str(), m.text);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,13 @@
+// Icons from image files for the window layer and the tray. A folder stands for a multi-image
+// icon file (an icon with a picture per size): it holds one square image per size, named by its
+// side (16.png, 32.png ...), and each is read only when that size is first drawn.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+namespace platform {
+
+QIcon IconFromFile(const QString& path);
+
+} // namespace platform
