@@ -14,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/screenshots}")
 mkdir -p "$out"
-"$root/tools/setup.sh"
+"$root/tools/setup.sh" --test
 "$root/tools/build.sh" "$root/build/screenshots-build" -DSORA_TESTS=OFF -DSORA_BENCH=OFF
 exe="$root/build/screenshots-build/app/soravintheque"
 if [[ -x $root/tools/gallery.sh ]]; then

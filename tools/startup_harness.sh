@@ -22,7 +22,7 @@ if ((runs < 30)); then
     exit 2
 fi
 
-"$root/tools/setup.sh"
+"$root/tools/setup.sh" --test
 probe_dir="$root/build/harness-probe"
 plain_dir="$root/build/harness"
 echo "== building the measuring build (probe) and the normal build"

@@ -5,7 +5,7 @@
 # fails when any step failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/setup.sh"
+"$root/tools/setup.sh" --test
 jobs=$(nproc)
 fuzz_seconds=${SORA_FUZZ_SECONDS:-5}
 

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Removes the installed program, its menu entry, its icons and its autostart entry; the Event
+# folder with the events and settings stays unless --purge is given (asked first when run
+# from a terminal; --yes answers for a script).
+#
+#   tools/uninstall.sh [--purge [--yes]]      SORA_PROGRAM_DIR=/other/folder tools/uninstall.sh
+set -euo pipefail
+purge=0
+yes=0
+for arg in "$@"; do
+    case $arg in
+    --purge) purge=1 ;;
+    --yes) yes=1 ;;
+    *)
+        echo "usage: $0 [--purge [--yes]]" >&2
+        exit 2
+        ;;
+    esac
+done
+program_dir=${SORA_PROGRAM_DIR:-$HOME/.local/opt/soravintheque}
+data_dir=${XDG_DATA_HOME:-$HOME/.local/share}
+autostart="${XDG_CONFIG_HOME:-$HOME/.config}/autostart/Soravintheque.desktop"
+program="$program_dir/soravintheque"
+
+if [[ -e $program ]] && pgrep -u "$(id -u)" -x soravintheque >/dev/null 2>&1; then
+    for pid in $(pgrep -u "$(id -u)" -x soravintheque); do
+        if [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == "$(readlink -f "$program")" ]]; then
+            echo "The program is running (process $pid): it keeps running until you end it" \
+                "from its tray menu."
+        fi
+    done
+fi
+
+rm -f "$program"
+rm -f "$data_dir/applications/soravintheque.desktop"
+for icon in "$data_dir"/icons/hicolor/*/apps/soravintheque.png \
+    "$data_dir"/icons/hicolor/scalable/apps/soravintheque.svg; do
+    rm -f "$icon"
+done
+# The autostart entry is the program's only when it starts this program.
+if [[ -f $autostart ]] && grep -qF "$program" "$autostart"; then
+    rm -f "$autostart"
+fi
+
+if command -v update-desktop-database >/dev/null && [[ -d $data_dir/applications ]]; then
+    update-desktop-database -q "$data_dir/applications" || true
+fi
+if command -v gtk-update-icon-cache >/dev/null && [[ -f $data_dir/icons/hicolor/icon-theme.cache ]]; then
+    gtk-update-icon-cache -q -t -f "$data_dir/icons/hicolor" || true
+fi
+
+events="$program_dir/Event"
+if ((purge)) && [[ -d $events ]]; then
+    if ((!yes)); then
+        if [[ -t 0 ]]; then
+            read -r -p "Delete your events and settings in $events? [y/N] " answer
+            [[ $answer == [yY]* ]] && yes=1
+        else
+            echo "Not deleting $events without --yes (no terminal to ask)." >&2
+        fi
+    fi
+    if ((yes)); then
+        rm -rf "$events"
+    fi
+fi
+rmdir "$program_dir" 2>/dev/null || true
+echo "Removed the program from $program_dir."
+if [[ -d $events ]]; then
+    echo "Kept your events and settings: $events/ (tools/uninstall.sh --purge deletes them)."
+fi
