@@ -57,15 +57,15 @@ Keywords[ja]=カレンダー;予定;誕生日;記念日;
 ")
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${entry}")
 
-# Caches only for a live install; a staged one (DESTDIR) is the packager's to refresh.
+# Caches only for a live install; a staged one (DESTDIR) is the packager's to refresh. Only a
+# cache in use is refreshed: one made where none was would go stale when other programs add
+# entries or icons later without refreshing it.
 if("$ENV{DESTDIR}" STREQUAL "")
     find_program(sora_update_desktop update-desktop-database)
-    if(sora_update_desktop)
+    if(sora_update_desktop AND EXISTS "${data_dir}/applications/mimeinfo.cache")
         execute_process(COMMAND "${sora_update_desktop}" -q "${data_dir}/applications")
     endif()
     find_program(sora_update_icons gtk-update-icon-cache)
-    # Only a cache in use is refreshed: one made where none was would hide icons that other
-    # programs add later without refreshing it.
     if(sora_update_icons AND (EXISTS "${data_dir}/icons/hicolor/index.theme"
                               OR EXISTS "${data_dir}/icons/hicolor/icon-theme.cache"))
         execute_process(COMMAND "${sora_update_icons}" -q -t -f "${data_dir}/icons/hicolor")

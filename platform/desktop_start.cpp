@@ -5,12 +5,15 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace platform {
 
@@ -57,6 +60,48 @@ std::string Variables() {
     return out;
 }
 
+// The platform libraries print their own complaints (Xlib's "Authorization required ...")
+// straight to standard error while the application object is built. They go to a memory file
+// meanwhile and are written out once the start went on, or dropped for the one line that says
+// what is wrong.
+int heldStderr = -1; // the real standard error while the memory file stands in for it
+int memoryFile = -1;
+
+void HoldStandardError() {
+    memoryFile = memfd_create("soravintheque-start", MFD_CLOEXEC);
+    if (memoryFile < 0) {
+        return;
+    }
+    std::fflush(stderr);
+    heldStderr = dup(STDERR_FILENO);
+    if (heldStderr < 0 || dup2(memoryFile, STDERR_FILENO) < 0) {
+        close(memoryFile);
+        memoryFile = -1;
+    }
+}
+
+// Puts the real standard error back, with what was held when keep is true.
+void ReleaseStandardError(bool keep) {
+    if (memoryFile < 0) {
+        return;
+    }
+    std::fflush(stderr);
+    dup2(heldStderr, STDERR_FILENO);
+    close(heldStderr);
+    heldStderr = -1;
+    if (keep) {
+        char buf[4096];
+        ssize_t n;
+        off_t at = 0;
+        while ((n = pread(memoryFile, buf, sizeof buf, at)) > 0) {
+            platform::WriteAll(STDERR_FILENO, buf, static_cast<size_t>(n));
+            at += n;
+        }
+    }
+    close(memoryFile);
+    memoryFile = -1;
+}
+
 void WhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     const char* category = context.category != nullptr ? context.category : "default";
     // The X and the Wayland platform's words for a display that is not there.
@@ -68,15 +113,15 @@ void WhileStarting(QtMsgType type, const QMessageLogContext& context, const QStr
         return;
     }
     if (type == QtFatalMsg && refused) {
+        ReleaseStandardError(false);
         const std::string line =
             "soravintheque: cannot start: no display accepted the connection (" + Variables() +
             ")\n";
-        if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
-            // nothing more to say
-        }
+        platform::WriteAll(STDERR_FILENO, line.data(), line.size());
         _exit(1);
     }
     if (type == QtFatalMsg) {
+        ReleaseStandardError(true);
         // Not a display problem (a missing platform library, say): Qt's own words help more.
         for (const HeldMessage& m : *held) {
             Pass(m.type, m.category.c_str(), m.text);
@@ -127,7 +172,9 @@ void StartOnDisplay(const std::function<void()>& startToolkit) {
     held = &messages;
     refused = false;
     previousHandler = qInstallMessageHandler(WhileStarting);
+    HoldStandardError();
     startToolkit();
+    ReleaseStandardError(true);
     qInstallMessageHandler(previousHandler);
     held = nullptr;
     // The platform started after all (another one took over): its complaints stand.

@@ -37,12 +37,35 @@ for icon in "$data_dir"/icons/hicolor/*/apps/soravintheque.png \
     "$data_dir"/icons/hicolor/scalable/apps/soravintheque.svg; do
     rm -f "$icon"
 done
+# The program an Exec line starts: the value's escapes undone, then the first argument's
+# quoting by the Desktop Entry rules.
+exec_program() {
+    local v out="" i c
+    v=$(sed -e 's/^Exec=//' -e 's/\\\\/\\/g' <<<"$1")
+    if [[ ${v:0:1} == '"' ]]; then
+        for ((i = 1; i < ${#v}; i++)); do
+            c=${v:i:1}
+            if [[ $c == '\' ]]; then
+                i=$((i + 1))
+                out+=${v:i:1}
+            elif [[ $c == '"' ]]; then
+                break
+            else
+                out+=$c
+            fi
+        done
+    else
+        out=${v%% *}
+    fi
+    printf '%s' "${out//%%/%}"
+}
 # The autostart entry is the program's only when it starts this program.
-if [[ -f $autostart ]] && grep -qF "$program" "$autostart"; then
+if [[ -f $autostart ]] &&
+    [[ $(exec_program "$(grep -m1 '^Exec=' "$autostart")") == "$program" ]]; then
     rm -f "$autostart"
 fi
 
-if command -v update-desktop-database >/dev/null && [[ -d $data_dir/applications ]]; then
+if command -v update-desktop-database >/dev/null && [[ -f $data_dir/applications/mimeinfo.cache ]]; then
     update-desktop-database -q "$data_dir/applications" || true
 fi
 if command -v gtk-update-icon-cache >/dev/null && [[ -f $data_dir/icons/hicolor/icon-theme.cache ]]; then

@@ -170,6 +170,38 @@ late_status_notifier)
     [[ $rc == 0 ]] || fail "the program ended with $rc on SIGTERM"
     ;;
 
+second_start)
+    # The running instance: tray only. A second start of the same folder shows its window as a
+    # left click on the icon does and ends with 0, adding no icon; a copy in another folder is
+    # another program and runs beside it. A killed instance's socket does not block the next.
+    start_x
+    start_session
+    start_tray
+    start_app
+    wait_for 150 tray_icon || fail "no tray icon"
+    first=$APP_PID
+    rc=0
+    (cd "$WORK" && timeout 20 "$APP_DIR/soravintheque") >>"$WORK/app.log" 2>&1 || rc=$?
+    [[ $rc == 0 ]] || fail "the second start ended with $rc"
+    wait_for 100 main_window_visible || fail "the second start did not show the window"
+    mkdir -p "$WORK/other/Event"
+    cp "$APP_DIR/soravintheque" "$WORK/other/soravintheque"
+    (cd "$WORK" && exec "$WORK/other/soravintheque") >>"$WORK/app.log" 2>&1 &
+    other=$!
+    PIDS+=("$other")
+    APP_PID=$other wait_for 150 tray_icon || fail "a copy in another folder did not start beside it"
+    kill -0 "$first" || fail "the first instance ended"
+    kill -9 "$first"
+    wait_for 50 bash -c "! kill -0 $first" || fail "the instance did not die"
+    start_app
+    wait_for 150 tray_icon || fail "a killed instance's socket blocked the next start"
+    (cd "$WORK" && timeout 20 "$APP_DIR/soravintheque") >>"$WORK/app.log" 2>&1 ||
+        fail "the second start after the restart failed"
+    wait_for 100 main_window_visible || fail "the restarted instance did not show its window"
+    exit_through_tray_menu "$(tray_icon)"
+    APP_PID=$other exit_through_tray_menu "$(APP_PID=$other tray_icon)"
+    ;;
+
 *)
     fail "unknown scenario $scenario"
     ;;
