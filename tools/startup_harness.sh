@@ -12,6 +12,7 @@
 # - peak resident memory of both (/usr/bin/time -v);
 # - the normal build left in the tray for 10 s: wake-ups (voluntary and involuntary context
 #   switches of every thread, from /proc) and system calls (strace -c -f);
+# - a second start of the program waiting in the tray: the time to hand over and end;
 # - the library benchmark with its ratios against the naive references.
 # Set SORA_HARNESS_SKIP_BENCH=1 to leave the library benchmark out.
 set -euo pipefail
@@ -235,6 +236,23 @@ echo "system calls in 10 s (strace -c -f): $calls (goal 0: $([[ $calls -eq 0 ]] 
 if [[ $calls -ne 0 ]]; then
     sed -n '1,25p' "$work/strace.txt"
 fi
+
+echo
+echo "== one instance per program folder: a second start while the program waits in the tray"
+# Each one hands over (the window shows, as a left click on the icon does) and ends; the
+# check a first start makes is BM_InstanceCheck_NothingRunning in the library benchmark.
+: >"$work/second.txt"
+for _ in $(seq 20); do
+    t0=$(date +%s%N)
+    "$work/tray-plain/soravintheque" >/dev/null 2>>"$work/stderr.log" ||
+        echo "startup_harness: a second start failed" >&2
+    t1=$(date +%s%N)
+    echo $(((t1 - t0) / 1000)) >>"$work/second.txt"
+done
+kill -0 "$app" 2>/dev/null || echo "startup_harness: the running program ended" >&2
+read -r med lo hi < <(sort -n "$work/second.txt" |
+    awk '{v[NR]=$1} END {m = (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2; print m, v[1], v[NR]}')
+echo "second start, fork to end (20 runs): median $(ms "$med") ms, min $(ms "$lo") ms, max $(ms "$hi") ms"
 kill "$app" 2>/dev/null || true
 
 if [[ ${SORA_HARNESS_SKIP_BENCH:-0} != 1 ]]; then
