@@ -27,11 +27,17 @@ sora_absolute(program_dir "${SORA_PROGRAM_DIR}")
 sora_absolute(data_dir "${SORA_DATA_DIR}")
 set(program "${program_dir}/soravintheque")
 
-if(SORA_STRIP AND NOT CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND "${SORA_STRIP}" "$ENV{DESTDIR}${program}" RESULT_VARIABLE stripped)
+# Stripped into a new file that replaces the installed one by a rename, so a running program
+# (whose file cannot be written) keeps its own copy and the next start gets the new one.
+if(SORA_STRIP)
+    set(installed "$ENV{DESTDIR}${program}")
+    execute_process(COMMAND "${SORA_STRIP}" -o "${installed}.new" "${installed}"
+                    RESULT_VARIABLE stripped)
     if(NOT stripped EQUAL 0)
-        message(FATAL_ERROR "could not strip $ENV{DESTDIR}${program}")
+        file(REMOVE "${installed}.new")
+        message(FATAL_ERROR "could not strip ${installed}")
     endif()
+    file(RENAME "${installed}.new" "${installed}")
 endif()
 
 sora_exec_argument(exec "${program}")

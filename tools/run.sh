@@ -37,7 +37,8 @@ pid=$!
 for _ in $(seq 10); do
     if ! kill -0 "$pid" 2>/dev/null; then
         if wait "$pid"; then
-            echo "Already running: its window is shown."
+            echo "Already running from $program_dir: its window is shown. (A build installed while it"
+            echo "runs takes over once you end it from its tray menu.)"
             exit 0
         fi
         cat "$errors" >&2
