@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/posix_p.h"
 
 namespace platform {
 
@@ -94,7 +94,7 @@ void ReleaseStandardError(bool keep) {
         ssize_t n;
         off_t at = 0;
         while ((n = pread(memoryFile, buf, sizeof buf, at)) > 0) {
-            platform::WriteAll(STDERR_FILENO, buf, static_cast<size_t>(n));
+            posix::WriteAll(STDERR_FILENO, buf, static_cast<size_t>(n));
             at += n;
         }
     }
@@ -117,7 +117,7 @@ void WhileStarting(QtMsgType type, const QMessageLogContext& context, const QStr
         const std::string line =
             "soravintheque: cannot start: no display accepted the connection (" + Variables() +
             ")\n";
-        platform::WriteAll(STDERR_FILENO, line.data(), line.size());
+        posix::WriteAll(STDERR_FILENO, line.data(), line.size());
         _exit(1);
     }
     if (type == QtFatalMsg) {

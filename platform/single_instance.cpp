@@ -58,35 +58,30 @@ bool AskRunningInstance(const std::string& socketPath) {
     if (!FillAddress(socketPath, addr)) {
         return false;
     }
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
+    const posix::Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd.Valid() ||
+        connect(fd.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
         return false;
     }
-    bool asked = false;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
-        // The request waits in the socket until the running instance's loop reads it.
-        const size_t n = sizeof kShowRequest - 1;
-        asked = send(fd, kShowRequest, n, MSG_NOSIGNAL) == static_cast<ssize_t>(n);
-    }
-    close(fd);
-    return asked;
+    // The request waits in the socket until the running instance's loop reads it.
+    const size_t n = sizeof kShowRequest - 1;
+    return send(fd.Get(), kShowRequest, n, MSG_NOSIGNAL) == static_cast<ssize_t>(n);
 }
 
-int Listen(const std::string& socketPath) {
+posix::Fd Listen(const std::string& socketPath) {
     sockaddr_un addr{};
     if (!FillAddress(socketPath, addr)) {
-        return -1;
+        return {};
     }
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        return -1;
+    posix::Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.Valid()) {
+        return {};
     }
     // Only the lock holder gets here, so a socket file still there is a dead instance's.
     unlink(socketPath.c_str());
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(fd, 16) != 0) {
-        close(fd);
-        return -1;
+    if (bind(fd.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(fd.Get(), 16) != 0) {
+        return {};
     }
     return fd;
 }
@@ -139,77 +134,74 @@ std::string RunningProgramFolder() {
 }
 
 struct InstanceClaim::Server {
+    // An accepted connection until its request is read whole.
+    struct Pending {
+        posix::Fd fd;
+        std::unique_ptr<QSocketNotifier> notifier;
+        std::string got;
+    };
     std::unique_ptr<QSocketNotifier> listening;
-    // Accepted connections until their request is read whole.
-    std::map<int, std::pair<std::unique_ptr<QSocketNotifier>, std::string>> pending;
+    std::map<int, Pending> pending;
     std::function<void()> onRequest;
 
-    void Accept(int listenFd) {
-        for (;;) {
-            const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (fd < 0) {
-                return;
-            }
-            auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-            QObject::connect(notifier.get(), &QSocketNotifier::activated, [this, fd] { Read(fd); });
-            pending[fd] = {std::move(notifier), std::string()};
-            Read(fd); // the request is usually there already
+    ~Server() {
+        for (auto& [fd, p] : pending) {
+            p.notifier->setEnabled(false);
         }
     }
 
-    void Read(int fd) {
-        auto it = pending.find(fd);
+    void Accept(int listenFd) {
+        for (;;) {
+            posix::Fd fd(accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+            if (!fd.Valid()) {
+                return;
+            }
+            const int key = fd.Get();
+            auto notifier = std::make_unique<QSocketNotifier>(key, QSocketNotifier::Read);
+            QObject::connect(notifier.get(), &QSocketNotifier::activated,
+                             [this, key] { Read(key); });
+            pending[key] = {std::move(fd), std::move(notifier), std::string()};
+            Read(key); // the request is usually there already
+        }
+    }
+
+    void Read(int key) {
+        auto it = pending.find(key);
         if (it == pending.end()) {
             return;
         }
-        std::string& got = it->second.second;
+        Pending& p = it->second;
         char buf[64];
-        ssize_t n;
-        while ((n = recv(fd, buf, sizeof buf, 0)) > 0 && got.size() < sizeof buf) {
-            got.append(buf, static_cast<size_t>(n));
+        ssize_t n = 0;
+        while (p.got.size() < sizeof buf && (n = recv(key, buf, sizeof buf, 0)) > 0) {
+            p.got.append(buf, static_cast<size_t>(n));
         }
-        const bool ended = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) ||
-                           got.size() >= sizeof buf;
-        const bool complete = got.find('\n') != std::string::npos;
-        if (!ended && !complete) {
+        const bool ended = p.got.size() >= sizeof buf || n == 0 ||
+                           (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        if (!ended && p.got.find('\n') == std::string::npos) {
             return;
         }
-        const bool show = got.rfind(kShowRequest, 0) == 0;
+        const bool show = p.got.rfind(kShowRequest, 0) == 0;
         // The notifier may be the one calling: it goes once the loop is back.
-        it->second.first->setEnabled(false);
-        it->second.first.release()->deleteLater();
+        p.notifier->setEnabled(false);
+        p.notifier.release()->deleteLater();
         pending.erase(it);
-        close(fd);
         if (show && onRequest) {
             onRequest();
         }
     }
 };
 
-InstanceClaim::~InstanceClaim() {
-    if (server_) {
-        for (auto& [fd, entry] : server_->pending) {
-            entry.first->setEnabled(false);
-            close(fd);
-        }
-    }
-    server_.reset();
-    if (listenFd_ >= 0) {
-        close(listenFd_);
-    }
-    if (lockFd_ >= 0) {
-        close(lockFd_);
-    }
-}
+InstanceClaim::~InstanceClaim() = default;
 
 void InstanceClaim::Serve(std::function<void()> onRequest) {
-    if (listenFd_ < 0 || server_) {
+    if (!listening_.Valid() || server_) {
         return;
     }
     server_ = std::make_unique<Server>();
     server_->onRequest = std::move(onRequest);
-    server_->listening = std::make_unique<QSocketNotifier>(listenFd_, QSocketNotifier::Read);
-    const int fd = listenFd_;
+    const int fd = listening_.Get();
+    server_->listening = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     Server* s = server_.get();
     QObject::connect(s->listening.get(), &QSocketNotifier::activated, [s, fd] { s->Accept(fd); });
     // Requests that came while the program was starting.
@@ -226,16 +218,15 @@ std::unique_ptr<InstanceClaim> ClaimInstance(const InstancePaths& paths) {
             claim->handedOver_ = true;
             return claim;
         }
-        const int lockFd = open(paths.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (lockFd < 0) {
+        posix::Fd lock(open(paths.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        if (!lock.Valid()) {
             return claim; // no lock can be had here: run unguarded
         }
-        if (flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
-            claim->lockFd_ = lockFd;
-            claim->listenFd_ = Listen(paths.socket);
+        if (flock(lock.Get(), LOCK_EX | LOCK_NB) == 0) {
+            claim->lock_ = std::move(lock);
+            claim->listening_ = Listen(paths.socket);
             return claim;
         }
-        close(lockFd);
         // Another start holds the lock and is about to listen: ask it once it does.
         if (waited >= kListenWaitMs) {
             return claim;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/posix_p.h"
+
 namespace platform {
 
 // The socket and lock of one program folder: <runtime>/soravintheque-<hash>.socket and .lock,
@@ -42,8 +44,8 @@ private:
     InstanceClaim() = default;
     struct Server;
     bool handedOver_ = false;
-    int lockFd_ = -1;
-    int listenFd_ = -1;
+    posix::Fd lock_;      // held while this process is the instance
+    posix::Fd listening_; // the socket later starts connect to
     std::unique_ptr<Server> server_;
 };
 
