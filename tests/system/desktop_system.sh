@@ -66,7 +66,9 @@ install)
         [[ $(identify -format '%wx%h' "$icon" 2>/dev/null) == "${size}x${size}" ]] ||
             fail "no ${size} px icon: $icon"
     done
-    file "$program_dir/soravintheque" | grep -q 'not stripped' && fail "the program is not stripped"
+    if readelf -S "$program_dir/soravintheque" | grep -q '\.symtab'; then
+        fail "the program is not stripped"
+    fi
     desktop-file-validate "$entry" || fail "the menu entry is not valid"
     # Start it as the menu does: the Exec line, its quoting undone.
     exec_line=$(sed -n 's/^Exec=//p' "$entry")
