@@ -8,12 +8,16 @@ Text ErrorDescription(int number) {
         return u"プロシージャの呼び出し、または引数が不正です。";
     case kOverflow:
         return u"オーバーフローしました。";
+    case kOutOfMemory:
+        return u"メモリが不足しています。";
     case kSubscriptOutOfRange:
         return u"インデックスが有効範囲にありません。";
     case kDivisionByZero:
         return u"0 で除算しました。";
     case kTypeMismatch:
         return u"型が一致しません。";
+    case kInternalError:
+        return u"内部エラーです。";
     case kBadFileName:
         return u"ファイル名または番号が不正です。";
     case kFileNotFound:
@@ -28,6 +32,8 @@ Text ErrorDescription(int number) {
         return u"パス名/ファイル名が無効です。";
     case kPathNotFound:
         return u"パスが見つかりません。";
+    case kInvalidPropertyValue:
+        return u"プロパティの値が不正です。";
     default:
         return u"アプリケーション定義またはオブジェクト定義のエラーです。";
     }

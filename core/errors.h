@@ -11,9 +11,11 @@ namespace core {
 enum ErrorNumber : int {
     kInvalidCall = 5,
     kOverflow = 6,
+    kOutOfMemory = 7,
     kSubscriptOutOfRange = 9,
     kDivisionByZero = 11,
     kTypeMismatch = 13,
+    kInternalError = 51,
     kBadFileName = 52,
     kFileNotFound = 53,
     kDeviceIo = 57,
@@ -21,6 +23,7 @@ enum ErrorNumber : int {
     kPermissionDenied = 70,
     kPathFileAccess = 75,
     kPathNotFound = 76,
+    kInvalidPropertyValue = 380,
 };
 
 // The user-facing description of an error number (Japanese, as the runtime shows it).

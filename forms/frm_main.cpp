@@ -1,8 +1,5 @@
 #include "forms/frm_main.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-
 #include "app/event_store.h"
 #include "app/mdl_main.h"
 #include "core/civil_date.h"
@@ -28,11 +25,6 @@ constexpr int16_t kCtrlV = 22;
 // The leading number of a list's text ("12月" is 12), 0 for an empty text.
 int16_t LeadingNumber(const core::Text& text) {
     return core::ToInt16(core::LenientNumber(text));
-}
-
-QString ClipboardText() {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard != nullptr ? clipboard->text() : QString();
 }
 
 // True when every character of the text has a code of its own in code page 932.
@@ -153,7 +145,7 @@ void FrmMain::TxtEvent_KeyPress(int16_t Index, int16_t& KeyAscii) {
     // typed or pasted, as a character past the limit is refused. Such a character arrives as
     // the code of "?"; the character as typed tells it from a real "?". (The boxes refuse it
     // by themselves in a paste from the context menu or a drop, which raise no KeyPress.)
-    const bool unheld = KeyAscii == kCtrlV ? !HeldByCodePage(ClipboardText().toStdU16String())
+    const bool unheld = KeyAscii == kCtrlV ? !HeldByCodePage(ui::ClipboardText())
                                            : !HeldByCodePage(ui::KeyPressCharacter());
     if (unheld) {
         ui::Beep();

@@ -286,7 +286,7 @@ public:
     int16_t ListCount();
     core::Text List(int16_t index);
     void AddItem(const core::Text& item);
-    void RemoveItem(int16_t index);
+    void RemoveItem(int16_t index); // out of range raises 380
     void Clear();
 };
 
@@ -302,33 +302,19 @@ public:
 };
 
 // A picture area: a control that is also a drawing surface with a persistent image.
-class PictureBox : public Control, public DrawSurface {
+class PictureBox : public Control, public PersistentSurface {
 public:
     SORA_UI_CONTROL_CONSTRUCTORS(PictureBox, PictureBox)
-    void Cls() override;
-    bool AutoRedraw() override;
-    void SetAutoRedraw(bool value) override;
-    float ScaleWidth() override;
-    void SetScaleWidth(float value) override;
-    float ScaleHeight() override;
-    void SetScaleHeight(float value) override;
-    float TextWidth(const core::Text& text) override;
-    float TextHeight(const core::Text& text) override;
-    float CurrentX() override;
-    void SetCurrentX(float value) override;
-    float CurrentY() override;
-    void SetCurrentY(float value) override;
+    // The control's own colour, border and size.
     Color ForeColor() override;
     void SetForeColor(Color value) override;
-    int32_t DrawMode() override;
-    void SetDrawMode(int32_t value) override;
     int16_t BorderStyle() override;
     void SetBorderStyle(int16_t value) override;
     float Width() override;
     float Height() override;
-    void Print(const core::Text& text) override;
-    void Line(float x1, float y1, float x2, float y2, Color color) override;
-    void Box(float x1, float y1, float x2, float y2, Color color, bool filled) override;
+
+protected:
+    qt::Surface& DrawingSurface() override;
 };
 
 // An image: shows the picture of its design at its natural size; takes no focus.
@@ -345,7 +331,7 @@ public:
     SORA_UI_CONTROL_CONSTRUCTORS(ListBox, ListBox)
     core::Text Text();
     int16_t ListIndex();
-    void SetListIndex(int16_t value);
+    void SetListIndex(int16_t value); // -1 clears the selection; out of range raises 380
     int16_t ListCount();
     core::Text List(int16_t index);
     void AddItem(const core::Text& item);

@@ -10,6 +10,10 @@
 
 namespace ui {
 
+namespace qt {
+class Surface;
+} // namespace qt
+
 // Raster operations of lines and boxes.
 inline constexpr int32_t vbCopyPen = 13;
 inline constexpr int32_t vbNotXorPen = 10;
@@ -57,6 +61,36 @@ public:
     virtual void Line(float x1, float y1, float x2, float y2, Color color) = 0;
     // A box with the corners (x1, y1) and (x2, y2), filled with the colour or outlined.
     virtual void Box(float x1, float y1, float x2, float y2, Color color, bool filled) = 0;
+};
+
+// A drawing surface kept in the toolkit's persistent image: the members that forms and picture
+// areas share. Each says where its image lives; colour, border and size stay their own.
+class PersistentSurface : public DrawSurface {
+public:
+    void Cls() override;
+    bool AutoRedraw() override;
+    void SetAutoRedraw(bool value) override;
+    // Zero is not a scale: setting it raises invalid property value (380).
+    float ScaleWidth() override;
+    void SetScaleWidth(float value) override;
+    float ScaleHeight() override;
+    void SetScaleHeight(float value) override;
+    float TextWidth(const core::Text& text) override;
+    float TextHeight(const core::Text& text) override;
+    float CurrentX() override;
+    void SetCurrentX(float value) override;
+    float CurrentY() override;
+    void SetCurrentY(float value) override;
+    int32_t DrawMode() override;
+    void SetDrawMode(int32_t value) override;
+    void Print(const core::Text& text) override;
+    void Line(float x1, float y1, float x2, float y2, Color color) override;
+    void Box(float x1, float y1, float x2, float y2, Color color, bool filled) override;
+
+protected:
+    // The realised image and its drawing state, loading the form and building its widgets
+    // first when needed.
+    virtual qt::Surface& DrawingSurface() = 0;
 };
 
 } // namespace ui

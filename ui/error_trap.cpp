@@ -9,8 +9,9 @@ namespace ui {
 namespace {
 bool ending = false;
 
-core::Text Report(int number, const core::Text& description) {
-    return u"実行時エラー '" + core::NumberText(number) + u"':\n\n" + description;
+core::Text Report(int number, const core::Text& detail = core::Text()) {
+    return u"実行時エラー '" + core::NumberText(number) + u"':\n\n" +
+           core::ErrorDescription(number) + detail;
 }
 } // namespace
 
@@ -18,13 +19,14 @@ core::Text ErrorMessage(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const core::RuntimeError& e) {
-        return Report(e.Number(), e.Description());
+        return Report(e.Number());
     } catch (const std::bad_alloc&) {
-        return Report(7, u"メモリが不足しています。");
+        return Report(core::kOutOfMemory);
     } catch (const std::exception& e) {
-        return Report(51, u"内部エラーです。 (" + core::FromUtf8(e.what()) + u")");
+        // What the library said is all there is to tell the fault by.
+        return Report(core::kInternalError, u" (" + core::FromUtf8(e.what()) + u")");
     } catch (...) {
-        return Report(51, u"内部エラーです。");
+        return Report(core::kInternalError);
     }
 }
 

@@ -58,7 +58,7 @@ inline constexpr int16_t vbModal = 1;
 inline constexpr int16_t vbNormal = 0;
 inline constexpr int16_t vbMinimized = 1;
 
-class Form : public DrawSurface {
+class Form : public PersistentSurface {
 public:
     explicit Form(const FormDesign& design);
     Form(const Form&) = delete;
@@ -129,29 +129,11 @@ public:
     const std::vector<Control*>& Controls() const { return controls_; }
     const std::vector<Menu*>& Menus() const { return menus_; }
 
-    // The drawing surface of the client area.
-    void Cls() override;
-    bool AutoRedraw() override;
-    void SetAutoRedraw(bool value) override;
-    float ScaleWidth() override;
-    void SetScaleWidth(float value) override;
-    float ScaleHeight() override;
-    void SetScaleHeight(float value) override;
-    float TextWidth(const core::Text& text) override;
-    float TextHeight(const core::Text& text) override;
-    float CurrentX() override;
-    void SetCurrentX(float value) override;
-    float CurrentY() override;
-    void SetCurrentY(float value) override;
+    // The drawing surface of the client area: its colour and the design's border style.
     Color ForeColor() override;
     void SetForeColor(Color value) override;
-    int32_t DrawMode() override;
-    void SetDrawMode(int32_t value) override;
     int16_t BorderStyle() override;
     void SetBorderStyle(int16_t value) override;
-    void Print(const core::Text& text) override;
-    void Line(float x1, float y1, float x2, float y2, Color color) override;
-    void Box(float x1, float y1, float x2, float y2, Color color, bool filled) override;
 
     // Form events: override the ones the form handles.
     virtual void Form_Initialize() {}
@@ -168,6 +150,7 @@ protected:
         F* self = static_cast<F*>(this);
         return [self, member](A... args) { (self->*member)(args...); };
     }
+    qt::Surface& DrawingSurface() override;
 
 private:
     friend class Control;

@@ -1,3 +1,5 @@
+// The seams of the message-box and beep services, and the services that need no toolkit:
+// letting waiting events run, ending the process.
 #include "ui/services.h"
 
 #include <cstdio>
@@ -85,6 +87,11 @@ void Beep() {
 
 void DoEvents() {
     platform::PumpEvents();
+}
+
+void EndProcess(int exitCode) {
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
 }
 
 } // namespace ui

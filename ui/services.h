@@ -1,6 +1,7 @@
 // Global services of the window toolkit that library routines and windows call directly:
-// message boxes, the beep, one Tab stroke, letting waiting events run, the screen's metrics
-// and ending the process. Each sits behind a seam so tests can record and answer.
+// message boxes, the beep, one Tab stroke, letting waiting events run, the screen's metrics,
+// the clipboard's text and ending the process. Each sits behind a seam so tests can record and
+// answer.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +87,10 @@ struct Screen {
     static float TwipsPerPixelX();
     static float TwipsPerPixelY();
 };
+
+// The text on the clipboard (empty when it holds none), and putting a text there.
+Text ClipboardText();
+void SetClipboardText(const Text& text);
 
 // Ends the process at once: windows destroyed without any unload handler, files closed.
 [[noreturn]] void EndProcess(int exitCode = 0);

@@ -4,4 +4,4 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
 add_library(sora_gui_main OBJECT ${CMAKE_SOURCE_DIR}/tests/support/qt_test_main.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/gui_support.h)
-target_link_libraries(sora_gui_main PUBLIC ui Qt6::Widgets Qt6::Test GTest::gtest)
+target_link_libraries(sora_gui_main PUBLIC ui_qt Qt6::Widgets Qt6::Test GTest::gtest)

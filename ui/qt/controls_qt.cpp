@@ -1,51 +1,29 @@
-// Controls on Qt widgets: members read and write the live widget, and the peer's event filter
-// turns Qt's focus, key, input-method and mouse events into the control's events.
-#include <QApplication>
+// Controls on Qt widgets: a member reads and writes the live widget, or the control's state
+// record while its loaded form has no widgets yet.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGroupBox>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
 #include <QTextCursor>
 
-#include "core/cp932.h"
+#include <algorithm>
+
 #include "core/errors.h"
-#include "ui/error_trap.h"
-#include "ui/qt/peer.h"
-#include "ui/services.h"
+#include "ui/controls.h"
+#include "ui/qt/toolkit_p.h"
 
 namespace ui {
 
 namespace {
-QString Q(const core::Text& t) {
-    return QString::fromStdU16String(t);
+QString Q(const core::Text& text) {
+    return qt::ToQString(text);
 }
-core::Text T(const QString& s) {
-    return s.toStdU16String();
-}
-// Multi-line boxes hold CR LF; Qt holds LF.
-QString ToEditor(const core::Text& t) {
-    QString s = Q(t);
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(u'\r', u'\n');
-    return s;
-}
-core::Text FromEditor(const QString& s) {
-    QString t = s;
-    t.replace(u'\n', QStringLiteral("\r\n"));
-    return T(t);
-}
-[[noreturn]] void InvalidValue() {
-    throw core::RuntimeError(380); // invalid property value
+core::Text T(const QString& text) {
+    return qt::FromQString(text);
 }
 } // namespace
 
@@ -73,6 +51,25 @@ bool Control::Deferred() {
         }
     }
     return peer_ == nullptr;
+}
+
+Control::Control(ControlKind kind, ui::Parent parent, const ui::Design& design)
+    : kind_(kind), form_(parent.form), container_(parent.container), design_(design) {
+    form_->controls_.push_back(this);
+}
+
+Control::Control(ControlKind kind, ControlArrayEvents& array, int16_t index, ui::Parent parent,
+                 const ui::Design& design)
+    : kind_(kind), form_(parent.form), container_(parent.container), design_(design),
+      array_(&array), index_(index) {
+    form_->controls_.push_back(this);
+}
+
+Control::~Control() {
+    // A control going away takes its form's widgets with it.
+    if (peer_ != nullptr) {
+        qt::FormPeer::Release(*form_, false);
+    }
 }
 
 void Control::ResetState() {
@@ -245,23 +242,12 @@ void Label::SetCaption(const core::Text& value) {
     }
     static_cast<QLabel*>(Realised().widget)->setText(Q(value));
 }
-namespace {
-Qt::Alignment HorizontalOf(int16_t alignment) {
-    return alignment == vbRightJustify ? Qt::AlignRight
-           : alignment == vbCenter     ? Qt::AlignHCenter
-                                       : Qt::AlignLeft;
-}
-int16_t AlignmentOf(Qt::Alignment a) {
-    return (a & Qt::AlignRight)     ? vbRightJustify
-           : (a & Qt::AlignHCenter) ? vbCenter
-                                    : vbLeftJustify;
-}
-} // namespace
 int16_t Label::Alignment() {
-    return AlignmentOf(static_cast<QLabel*>(Realised().widget)->alignment());
+    return qt::AlignmentOf(static_cast<QLabel*>(Realised().widget)->alignment());
 }
 void Label::SetAlignment(int16_t value) {
-    static_cast<QLabel*>(Realised().widget)->setAlignment(HorizontalOf(value) | Qt::AlignTop);
+    static_cast<QLabel*>(Realised().widget)
+        ->setAlignment(qt::HorizontalAlignment(value) | Qt::AlignTop);
 }
 
 core::Text CommandButton::Caption() {
@@ -302,7 +288,7 @@ core::Text TextBox::Text() {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         return T(e->text());
     }
-    return FromEditor(static_cast<QPlainTextEdit*>(w)->toPlainText());
+    return qt::FromEditor(static_cast<QPlainTextEdit*>(w)->toPlainText());
 }
 void TextBox::SetText(const core::Text& value) {
     if (!DesignRow().MultiLine && Deferred()) {
@@ -319,7 +305,7 @@ void TextBox::SetText(const core::Text& value) {
         e->setText(Q(value));
         return;
     }
-    static_cast<QPlainTextEdit*>(w)->setPlainText(ToEditor(value));
+    static_cast<QPlainTextEdit*>(w)->setPlainText(qt::ToEditor(value));
 }
 namespace {
 struct Selection {
@@ -361,9 +347,7 @@ int16_t TextBox::SelStart() {
     return static_cast<int16_t>(SelectionOf(Realised().widget).start);
 }
 void TextBox::SetSelStart(int16_t value) {
-    if (value < 0) {
-        InvalidValue();
-    }
+    qt::RequireValid(value >= 0);
     // Setting the start clears the selection, as the classic box does.
     Select(Realised().widget, value, 0);
 }
@@ -371,9 +355,7 @@ int16_t TextBox::SelLength() {
     return static_cast<int16_t>(SelectionOf(Realised().widget).length);
 }
 void TextBox::SetSelLength(int16_t value) {
-    if (value < 0) {
-        InvalidValue();
-    }
+    qt::RequireValid(value >= 0);
     QWidget* w = Realised().widget;
     const Selection s = SelectionOf(w);
     Select(w, s.start, value);
@@ -383,7 +365,7 @@ core::Text TextBox::SelText() {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         return T(e->selectedText());
     }
-    return FromEditor(static_cast<QPlainTextEdit*>(w)->textCursor().selectedText().replace(
+    return qt::FromEditor(static_cast<QPlainTextEdit*>(w)->textCursor().selectedText().replace(
         QChar::ParagraphSeparator, u'\n'));
 }
 bool TextBox::Locked() {
@@ -426,16 +408,12 @@ int16_t ComboBox::ListIndex() {
 void ComboBox::SetListIndex(int16_t value) {
     if (Deferred()) {
         // The entries are the design's until one is added or removed, which builds the widgets.
-        if (value < -1 || value >= static_cast<int>(DesignRow().List.size())) {
-            InvalidValue();
-        }
+        qt::RequireValid(value >= -1 && value < static_cast<int>(DesignRow().List.size()));
         state_.listIndex = value;
         return;
     }
     QComboBox* c = Combo(Realised());
-    if (value < -1 || value >= c->count()) {
-        InvalidValue();
-    }
+    qt::RequireValid(value >= -1 && value < c->count());
     c->setCurrentIndex(value);
 }
 int16_t ComboBox::ListCount() {
@@ -463,9 +441,7 @@ void ComboBox::AddItem(const core::Text& item) {
 }
 void ComboBox::RemoveItem(int16_t index) {
     QComboBox* c = Combo(Realised());
-    if (index < 0 || index >= c->count()) {
-        throw core::RuntimeError(core::kInvalidCall);
-    }
+    qt::RequireValid(index >= 0 && index < c->count());
     c->removeItem(index);
 }
 void ComboBox::Clear() {
@@ -478,30 +454,16 @@ int16_t CheckBox::Value() {
     if (Deferred()) {
         return state_.value;
     }
-    switch (static_cast<QCheckBox*>(Realised().widget)->checkState()) {
-    case Qt::Checked:
-        return vbChecked;
-    case Qt::PartiallyChecked:
-        return vbGrayed;
-    default:
-        return vbUnchecked;
-    }
+    return qt::ValueOf(static_cast<QCheckBox*>(Realised().widget)->checkState());
 }
 void CheckBox::SetValue(int16_t value) {
-    if (Deferred()) {
-        if (value < 0 || value > 2) {
-            InvalidValue();
-        }
+    const bool deferred = Deferred(); // loads the form first, as every member does
+    qt::RequireValid(value >= vbUnchecked && value <= vbGrayed);
+    if (deferred) {
         state_.value = value;
         return;
     }
-    auto* box = static_cast<QCheckBox*>(Realised().widget);
-    if (value < 0 || value > 2) {
-        InvalidValue();
-    }
-    box->setCheckState(value == vbChecked  ? Qt::Checked
-                       : value == vbGrayed ? Qt::PartiallyChecked
-                                           : Qt::Unchecked);
+    static_cast<QCheckBox*>(Realised().widget)->setCheckState(qt::ToCheckState(value));
 }
 core::Text CheckBox::Caption() {
     if (Deferred()) {
@@ -519,67 +481,14 @@ void CheckBox::SetCaption(const core::Text& value) {
 
 // ---- Picture area
 
-namespace {
-qt::Surface& SurfaceOf(Peer& p) {
-    return p.surfaceWidget->surface;
-}
-} // namespace
-void PictureBox::Cls() {
-    SurfaceOf(Realised()).Cls();
-}
-bool PictureBox::AutoRedraw() {
-    return SurfaceOf(Realised()).autoRedraw;
-}
-void PictureBox::SetAutoRedraw(bool value) {
-    SurfaceOf(Realised()).autoRedraw = value;
-}
-float PictureBox::ScaleWidth() {
-    return SurfaceOf(Realised()).ScaleWidth();
-}
-void PictureBox::SetScaleWidth(float value) {
-    if (value == 0) {
-        InvalidValue();
-    }
-    SurfaceOf(Realised()).SetScaleWidth(value);
-}
-float PictureBox::ScaleHeight() {
-    return SurfaceOf(Realised()).ScaleHeight();
-}
-void PictureBox::SetScaleHeight(float value) {
-    if (value == 0) {
-        InvalidValue();
-    }
-    SurfaceOf(Realised()).SetScaleHeight(value);
-}
-float PictureBox::TextWidth(const core::Text& text) {
-    return SurfaceOf(Realised()).TextWidth(text);
-}
-float PictureBox::TextHeight(const core::Text& text) {
-    return SurfaceOf(Realised()).TextHeight(text);
-}
-float PictureBox::CurrentX() {
-    return SurfaceOf(Realised()).currentX;
-}
-void PictureBox::SetCurrentX(float value) {
-    SurfaceOf(Realised()).currentX = value;
-}
-float PictureBox::CurrentY() {
-    return SurfaceOf(Realised()).currentY;
-}
-void PictureBox::SetCurrentY(float value) {
-    SurfaceOf(Realised()).currentY = value;
+qt::Surface& PictureBox::DrawingSurface() {
+    return Realised().surfaceWidget->surface;
 }
 Color PictureBox::ForeColor() {
     return Control::ForeColor();
 }
 void PictureBox::SetForeColor(Color value) {
     Control::SetForeColor(value);
-}
-int32_t PictureBox::DrawMode() {
-    return SurfaceOf(Realised()).drawMode;
-}
-void PictureBox::SetDrawMode(int32_t value) {
-    SurfaceOf(Realised()).drawMode = value;
 }
 int16_t PictureBox::BorderStyle() {
     return Realised().surfaceWidget->frameShape() == QFrame::NoFrame ? vbBSNone : vbFixedSingle;
@@ -595,15 +504,6 @@ float PictureBox::Width() {
 }
 float PictureBox::Height() {
     return Control::Height();
-}
-void PictureBox::Print(const core::Text& text) {
-    SurfaceOf(Realised()).Print(text);
-}
-void PictureBox::Line(float x1, float y1, float x2, float y2, Color color) {
-    SurfaceOf(Realised()).Line(x1, y1, x2, y2, color);
-}
-void PictureBox::Box(float x1, float y1, float x2, float y2, Color color, bool filled) {
-    SurfaceOf(Realised()).Box(x1, y1, x2, y2, color, filled);
 }
 
 // ---- Image and list box
@@ -641,9 +541,7 @@ int16_t ListBox::ListIndex() {
 }
 void ListBox::SetListIndex(int16_t value) {
     QListWidget* l = ui::List(Realised());
-    if (value < -1 || value >= l->count()) {
-        InvalidValue();
-    }
+    qt::RequireValid(value >= -1 && value < l->count());
     l->setCurrentRow(value);
 }
 int16_t ListBox::ListCount() {
@@ -668,494 +566,6 @@ void ListBox::SetHorizontalExtent(int32_t pixels) {
     Peer& p = Realised();
     p.horizontalExtent = pixels;
     ApplyExtent(p);
-}
-
-// ---- The peer: widget colours and the event filter
-
-namespace qt {
-
-void Peer::ApplyColors(Color foreColor, Color backColor) {
-    fore = foreColor;
-    back = backColor;
-    QPalette pal = widget->palette();
-    const QColor f = ToQColor(fore);
-    const QColor b = ToQColor(back);
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        if (g != QPalette::Disabled) {
-            pal.setColor(g, QPalette::WindowText, f);
-            pal.setColor(g, QPalette::Text, f);
-            pal.setColor(g, QPalette::ButtonText, f);
-        }
-        pal.setColor(g, QPalette::Window, b);
-        pal.setColor(g, QPalette::Base, b);
-        pal.setColor(g, QPalette::Button, b);
-    }
-    widget->setPalette(pal);
-    if (surfaceWidget != nullptr) {
-        surfaceWidget->surface.fore = fore;
-        surfaceWidget->surface.back = back;
-    }
-    widget->update();
-}
-
-void Peer::RaiseClick() {
-    Control* c = &control;
-    Dispatch(&c->Parent(), [c] {
-        if (c->array_ != nullptr) {
-            if (c->array_->Click) {
-                c->array_->Click(c->index_);
-            }
-        } else if (c->Click) {
-            c->Click();
-        }
-    });
-}
-
-void Peer::RaiseGotFocus() {
-    Control* c = &control;
-    Dispatch(&c->Parent(), [c] {
-        if (c->array_ != nullptr) {
-            if (c->array_->GotFocus) {
-                c->array_->GotFocus(c->index_);
-            }
-        } else if (c->GotFocus) {
-            c->GotFocus();
-        }
-    });
-}
-
-void Peer::RaiseLostFocus() {
-    Control* c = &control;
-    Dispatch(&c->Parent(), [c] {
-        if (c->array_ != nullptr) {
-            if (c->array_->LostFocus) {
-                c->array_->LostFocus(c->index_);
-            }
-        } else if (c->LostFocus) {
-            c->LostFocus();
-        }
-    });
-}
-
-void Peer::RaiseKeyDown(int16_t& keyCode, int16_t shift) {
-    Control* c = &control;
-    Dispatch(&c->Parent(), [c, &keyCode, shift] {
-        if (c->array_ != nullptr) {
-            if (c->array_->KeyDown) {
-                c->array_->KeyDown(c->index_, keyCode, shift);
-            }
-        } else if (c->KeyDown) {
-            c->KeyDown(keyCode, shift);
-        }
-    });
-}
-
-namespace {
-// The character of the KeyPress being raised (KeyPressCharacter).
-core::Text& PressedCharacter() {
-    static core::Text character;
-    return character;
-}
-} // namespace
-
-void Peer::RaiseKeyPress(int16_t& keyAscii, const QString& character) {
-    Control* c = &control;
-    // A handler may raise another KeyPress (a key stroke it sends): each sees its own.
-    const core::Text outer = PressedCharacter();
-    PressedCharacter() = character.toStdU16String();
-    Dispatch(&c->Parent(), [c, &keyAscii] {
-        if (c->array_ != nullptr) {
-            if (c->array_->KeyPress) {
-                c->array_->KeyPress(c->index_, keyAscii);
-            }
-        } else if (c->KeyPress) {
-            c->KeyPress(keyAscii);
-        }
-    });
-    PressedCharacter() = outer;
-}
-
-void Peer::RaiseMouseMove(int16_t button, int16_t shift, float x, float y) {
-    Control* c = &control;
-    Dispatch(&c->Parent(), [c, button, shift, x, y] {
-        if (c->array_ != nullptr) {
-            if (c->array_->MouseMove) {
-                c->array_->MouseMove(c->index_, button, shift, x, y);
-            }
-        } else if (c->MouseMove) {
-            c->MouseMove(button, shift, x, y);
-        }
-    });
-}
-
-namespace {
-
-// The object a guarded re-send goes to: the filter lets it through untouched.
-QObject* resending = nullptr;
-
-int16_t ShiftOf(Qt::KeyboardModifiers m) {
-    int16_t s = 0;
-    s |= (m & Qt::ShiftModifier) ? vbShiftMask : 0;
-    s |= (m & Qt::ControlModifier) ? vbCtrlMask : 0;
-    s |= (m & Qt::AltModifier) ? vbAltMask : 0;
-    return s;
-}
-
-int16_t ButtonsOf(Qt::MouseButtons b) {
-    int16_t s = 0;
-    s |= (b & Qt::LeftButton) ? vbLeftButton : 0;
-    s |= (b & Qt::RightButton) ? vbRightButton : 0;
-    s |= (b & Qt::MiddleButton) ? vbMiddleButton : 0;
-    return s;
-}
-
-} // namespace
-
-// The virtual-key code of a Qt key, 0 for keys without one.
-int16_t VirtualKeyOf(int key) {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-        return static_cast<int16_t>(key);
-    }
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        return static_cast<int16_t>(key);
-    }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
-        return static_cast<int16_t>(vbKeyF1 + (key - Qt::Key_F1));
-    }
-    switch (key) {
-    case Qt::Key_Backspace:
-        return vbKeyBack;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return vbKeyTab;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return vbKeyReturn;
-    case Qt::Key_Shift:
-        return vbKeyShift;
-    case Qt::Key_Control:
-        return vbKeyControl;
-    case Qt::Key_Alt:
-        return vbKeyMenu;
-    case Qt::Key_Pause:
-        return 19;
-    case Qt::Key_CapsLock:
-        return 20;
-    case Qt::Key_Escape:
-        return vbKeyEscape;
-    case Qt::Key_Space:
-        return vbKeySpace;
-    case Qt::Key_PageUp:
-        return vbKeyPageUp;
-    case Qt::Key_PageDown:
-        return vbKeyPageDown;
-    case Qt::Key_End:
-        return vbKeyEnd;
-    case Qt::Key_Home:
-        return vbKeyHome;
-    case Qt::Key_Left:
-        return vbKeyLeft;
-    case Qt::Key_Up:
-        return vbKeyUp;
-    case Qt::Key_Right:
-        return vbKeyRight;
-    case Qt::Key_Down:
-        return vbKeyDown;
-    case Qt::Key_Print:
-        return 44;
-    case Qt::Key_Insert:
-        return vbKeyInsert;
-    case Qt::Key_Delete:
-        return vbKeyDelete;
-    case Qt::Key_NumLock:
-        return 144;
-    case Qt::Key_ScrollLock:
-        return 145;
-    case Qt::Key_Comma:
-    case Qt::Key_Less:
-        return 188;
-    case Qt::Key_Minus:
-    case Qt::Key_Equal:
-        return 189;
-    case Qt::Key_Period:
-    case Qt::Key_Greater:
-        return 190;
-    case Qt::Key_Slash:
-    case Qt::Key_Question:
-        return 191;
-    default:
-        return 0;
-    }
-}
-
-namespace {
-
-// One KeyPress to raise: the code it hands over and the character it stands for.
-struct Pressed {
-    int16_t code;
-    QString character; // empty for Enter, Backspace, Escape and Ctrl+letters
-};
-
-// The code page 932 code of a character of one or two UTF-16 units: negative for a
-// double-byte one, 63 ("?") for one the code page lacks.
-int16_t CodeOf(const QString& character) {
-    return character.size() == 1 ? core::cp932::SignedCodeOf(character[0].unicode())
-                                 : static_cast<int16_t>('?');
-}
-
-// The KeyPresses a key stroke raises: the code page 932 code of each character, 13 Enter,
-// 8 Backspace, 27 Escape, Ctrl+A..Z 1..26.
-bool CharacterCodes(const QKeyEvent* e, std::vector<Pressed>& codes) {
-    const Qt::KeyboardModifiers m = e->modifiers();
-    const int key = e->key();
-    if ((m & Qt::ControlModifier) && !(m & Qt::AltModifier) && key >= Qt::Key_A &&
-        key <= Qt::Key_Z) {
-        codes.push_back({static_cast<int16_t>(key - Qt::Key_A + 1), QString()});
-        return true;
-    }
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        codes.push_back({vbKeyReturn, QString()});
-        return true;
-    case Qt::Key_Backspace:
-        codes.push_back({vbKeyBack, QString()});
-        return true;
-    case Qt::Key_Escape:
-        codes.push_back({vbKeyEscape, QString()});
-        return true;
-    default:
-        break;
-    }
-    if ((m & (Qt::ControlModifier | Qt::AltModifier)) != 0) {
-        return false;
-    }
-    const QString text = e->text();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) {
-            continue;
-        }
-        const qsizetype units = ch.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString character = text.mid(i, units);
-        codes.push_back({CodeOf(character), character});
-        i += units - 1;
-    }
-    return !codes.empty();
-}
-
-// The character whose code page 932 code is `code`.
-QString CharacterOf(int16_t code) {
-    const auto u = static_cast<uint16_t>(code);
-    std::string bytes;
-    if (u > 0xFF) {
-        bytes.push_back(static_cast<char>(u >> 8));
-    }
-    bytes.push_back(static_cast<char>(u & 0xFF));
-    return QString::fromStdU16String(core::cp932::Decode(bytes));
-}
-
-} // namespace
-
-bool Peer::OnKey(QKeyEvent* e) {
-    const int key = e->key();
-    const Qt::KeyboardModifiers m = e->modifiers();
-    // Tab moves the focus (the form's business), without key events for the control.
-    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(m & Qt::ControlModifier)) {
-        return false;
-    }
-    QPointer<QWidget> alive = widget;
-    Form* form = &control.Parent();
-    int16_t keyCode = VirtualKeyOf(key);
-    if (keyCode != 0) {
-        RaiseKeyDown(keyCode, ShiftOf(m));
-        if (alive.isNull() || !form->IsLoaded() || Ending()) {
-            return true;
-        }
-    }
-    std::vector<Pressed> codes;
-    if (!CharacterCodes(e, codes)) {
-        return keyCode == 0 && VirtualKeyOf(key) != 0; // a key swallowed by KeyDown
-    }
-    QString replaced;
-    bool changed = false;
-    bool any = false;
-    for (const Pressed& pressed : codes) {
-        int16_t keyAscii = pressed.code;
-        RaiseKeyPress(keyAscii, pressed.character);
-        if (alive.isNull() || !form->IsLoaded() || Ending()) {
-            return true;
-        }
-        if (keyAscii == 0) {
-            changed = true;
-            continue;
-        }
-        any = true;
-        if (keyAscii != pressed.code) {
-            changed = true;
-        }
-        // An unchanged character goes in as typed, not as its code (a "?" for some).
-        replaced += keyAscii == pressed.code ? pressed.character : CharacterOf(keyAscii);
-    }
-    if (!any) {
-        return true; // cancelled
-    }
-    if (!changed) {
-        return false;
-    }
-    // The handler replaced a character: send the key again with the new text.
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Backspace ||
-        (m & Qt::ControlModifier)) {
-        return false;
-    }
-    QKeyEvent again(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, replaced);
-    resending = widget;
-    QApplication::sendEvent(widget, &again);
-    resending = nullptr;
-    return true;
-}
-
-bool Peer::OnInputMethod(QInputMethodEvent* e) {
-    const QString commit = e->commitString();
-    if (commit.isEmpty()) {
-        return false;
-    }
-    // One KeyPress per committed character, each character typed before the next KeyPress
-    // runs, so a handler sees the text grow as with typed keys.
-    QPointer<QWidget> alive = widget;
-    Form* form = &control.Parent();
-    const QString preedit = e->preeditString();
-    const QList<QInputMethodEvent::Attribute> attributes = e->attributes();
-    int replaceStart = e->replacementStart();
-    int replaceLength = e->replacementLength();
-    for (qsizetype i = 0; i < commit.size(); ++i) {
-        const qsizetype units = commit[i].isHighSurrogate() && i + 1 < commit.size() ? 2 : 1;
-        const QString ch = commit.mid(i, units);
-        i += units - 1;
-        const int16_t code = CodeOf(ch);
-        int16_t keyAscii = code;
-        RaiseKeyPress(keyAscii, ch);
-        if (alive.isNull() || !form->IsLoaded() || Ending()) {
-            return true;
-        }
-        if (keyAscii == 0) {
-            continue;
-        }
-        QInputMethodEvent one;
-        one.setCommitString(keyAscii == code ? ch : CharacterOf(keyAscii), replaceStart,
-                            replaceLength);
-        replaceStart = 0;
-        replaceLength = 0;
-        resending = widget;
-        QApplication::sendEvent(widget, &one);
-        resending = nullptr;
-    }
-    if (!preedit.isEmpty() || !attributes.isEmpty()) {
-        QInputMethodEvent rest(preedit, attributes);
-        resending = widget;
-        QApplication::sendEvent(widget, &rest);
-        resending = nullptr;
-    }
-    return true;
-}
-
-bool Peer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != widget || watched == resending) {
-        return false;
-    }
-    FormPeer* formPeer = &owner;
-    if (formPeer->dead || Ending()) {
-        // Going away, or an error is being reported: no handler runs.
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::InputMethod:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-            return true;
-        default:
-            return false;
-        }
-    }
-    switch (event->type()) {
-    case QEvent::FocusIn: {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::PopupFocusReason || formPeer->focused == &control) {
-            return false; // back from a pop-up or from another window: the same focus
-        }
-        formPeer->focused = &control;
-        RaiseGotFocus();
-        return false;
-    }
-    case QEvent::FocusOut: {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) {
-            return false; // the focus stays with this control within its form
-        }
-        if (formPeer->focused == &control) {
-            formPeer->focused = nullptr;
-            RaiseLostFocus();
-        }
-        return false;
-    }
-    case QEvent::KeyPress:
-        return OnKey(static_cast<QKeyEvent*>(event));
-    case QEvent::InputMethod:
-        return OnInputMethod(static_cast<QInputMethodEvent*>(event));
-    case QEvent::MouseMove: {
-        auto* m = static_cast<QMouseEvent*>(event);
-        RaiseMouseMove(ButtonsOf(m->buttons()), ShiftOf(m->modifiers()), ToTwips(m->position().x()),
-                       ToTwips(m->position().y()));
-        return false;
-    }
-    case QEvent::MouseButtonRelease: {
-        // Controls without a click signal of their own (labels, frames, pictures, images).
-        const ControlKind k = control.Kind();
-        auto* m = static_cast<QMouseEvent*>(event);
-        if ((k == ControlKind::Label || k == ControlKind::Frame || k == ControlKind::Image ||
-             k == ControlKind::PictureBox) &&
-            m->button() == Qt::LeftButton && widget->rect().contains(m->position().toPoint())) {
-            RaiseClick();
-        }
-        return false;
-    }
-    default:
-        return false;
-    }
-}
-
-// ---- Boxes that take only what code page 932 holds
-
-namespace {
-qsizetype UnheldUnits(const QString& text) {
-    qsizetype n = 0;
-    for (const QChar ch : text) {
-        n += core::cp932::Holds(ch.unicode()) ? 0 : 1;
-    }
-    return n;
-}
-} // namespace
-
-Cp932Validator::Cp932Validator(QObject* parent) : QValidator(parent) {}
-
-QValidator::State Cp932Validator::validate(QString& input, int& pos) const {
-    (void)pos;
-    // Only what the change brings in counts: a character set by code may stay.
-    const qsizetype unheld = UnheldUnits(input);
-    if (unheld > unheld_) {
-        return Invalid;
-    }
-    unheld_ = unheld;
-    return Acceptable;
-}
-
-void Cp932Validator::Reset(const QString& text) {
-    unheld_ = UnheldUnits(text);
-}
-
-} // namespace qt
-
-core::Text KeyPressCharacter() {
-    return qt::PressedCharacter();
 }
 
 } // namespace ui

@@ -1,7 +1,8 @@
 // The global services on Qt: message boxes with Japanese buttons, the beep, screen metrics from
-// the primary screen, the Tab stroke as a real key event to the focused widget, and ending the
-// process.
+// the primary screen, the Tab stroke as a real key event to the focused widget, and the
+// clipboard's text.
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -9,10 +10,10 @@
 #include <QScreen>
 #include <QWidget>
 
-#include <cstdlib>
 #include <vector>
 
 #include "ui/qt/native.h"
+#include "ui/qt/toolkit_p.h"
 #include "ui/services.h"
 
 namespace ui {
@@ -119,12 +120,12 @@ MessageBoxService& ToolkitMessageBoxes() {
     static QtMessageBoxes boxes;
     return boxes;
 }
-} // namespace qt
 
 void InstallDefaultServices() {
     static QtBeep beep;
-    SetToolkitServices(&qt::ToolkitMessageBoxes(), &beep);
+    SetToolkitServices(&ToolkitMessageBoxes(), &beep);
 }
+} // namespace qt
 
 float Screen::TwipsPerPixelX() {
     return TwipsPerPixel(true);
@@ -150,9 +151,15 @@ void SendTab() {
     QApplication::sendEvent(focus, &release);
 }
 
-void EndProcess(int exitCode) {
-    std::fflush(nullptr);
-    std::_Exit(exitCode);
+Text ClipboardText() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard != nullptr ? clipboard->text().toStdU16String() : Text();
+}
+
+void SetClipboardText(const Text& text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard != nullptr) {
+        clipboard->setText(QString::fromStdU16String(text));
+    }
 }
 
 } // namespace ui

@@ -11,20 +11,18 @@
 #include "ui/form.h"
 #include "ui/platform_hooks.h"
 #include "ui/qt/native.h"
+#include "ui/qt/toolkit_p.h"
 #include "ui/services.h"
 #include "ui/toolkit.h"
 
 namespace ui {
-
-void InstallDefaultServices(); // services_qt.cpp
-bool AnyFormIsLoaded();        // form_qt.cpp
 
 namespace {
 QApplication* application = nullptr;
 bool running = false;
 } // namespace
 
-bool QuitWhenNoFormIsLoaded() {
+bool qt::QuitWhenNoFormIsLoaded() {
     return running;
 }
 
@@ -46,7 +44,7 @@ void StartToolkit(int& argc, char** argv) {
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), gothicP);
     QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), gothic);
     QFont::insertSubstitutions(QStringLiteral("MS Gothic"), gothic);
-    InstallDefaultServices();
+    qt::InstallDefaultServices();
     platform::SetEventPump([] { QCoreApplication::processEvents(); });
     InstallPlatformHooks();
 }
@@ -55,7 +53,7 @@ int RunProgram(int& argc, char** argv, const std::function<void()>& startUp) {
     StartToolkit(argc, argv);
     Trapped(startUp);
     // A program whose start-up left no form loaded has ended.
-    if (!AnyFormIsLoaded()) {
+    if (!qt::AnyFormIsLoaded()) {
         return 0;
     }
     running = true;

@@ -1,0 +1,215 @@
+// Drawing surfaces on Qt: the persistent image of picture areas and forms with its drawing
+// state, and the surface members forms and picture areas share.
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/draw_surface.h"
+#include "ui/qt/toolkit_p.h"
+#include "ui/services.h"
+
+namespace ui::qt {
+
+Surface::Surface(QWidget* owner) : widget(owner) {}
+
+QRect Surface::Inner() const {
+    if (auto* frame = dynamic_cast<QFrame*>(widget)) {
+        return frame->contentsRect();
+    }
+    return widget->rect();
+}
+
+float Surface::ScaleWidth() const {
+    return scaleWidth > 0 ? scaleWidth : ToTwips(Inner().width());
+}
+
+float Surface::ScaleHeight() const {
+    return scaleHeight > 0 ? scaleHeight : ToTwips(Inner().height());
+}
+
+double Surface::UnitsPerPixelX() const {
+    const int w = Inner().width();
+    return scaleWidth > 0 && w > 0 ? scaleWidth / w : Screen::TwipsPerPixelX();
+}
+
+double Surface::UnitsPerPixelY() const {
+    const int h = Inner().height();
+    return scaleHeight > 0 && h > 0 ? scaleHeight / h : Screen::TwipsPerPixelY();
+}
+
+QPointF Surface::ToPixel(float x, float y) const {
+    return QPointF(std::round(x / UnitsPerPixelX()), std::round(y / UnitsPerPixelY()));
+}
+
+float Surface::TextWidth(const core::Text& text) const {
+    const QFontMetricsF m(font);
+    double widest = 0;
+    for (const QString& line : QString::fromStdU16String(text).split(u'\n')) {
+        QString l = line;
+        l.remove(u'\r');
+        widest = std::max(widest, m.horizontalAdvance(l));
+    }
+    return static_cast<float>(widest * UnitsPerPixelX());
+}
+
+float Surface::TextHeight(const core::Text& text) const {
+    const QFontMetricsF m(font);
+    const auto lines = std::max<qsizetype>(1, QString::fromStdU16String(text).count(u'\n') + 1);
+    return static_cast<float>(m.height() * static_cast<double>(lines) * UnitsPerPixelY());
+}
+
+void Surface::Fit() {
+    const QSize size = Inner().size().expandedTo(QSize(1, 1));
+    if (image.size() == size) {
+        return;
+    }
+    QImage grown(size, QImage::Format_RGB32);
+    grown.fill(ToQColor(back));
+    if (!image.isNull()) {
+        QPainter p(&grown);
+        p.drawImage(0, 0, image);
+    }
+    image = grown;
+}
+
+void Surface::Cls() {
+    Fit();
+    image.fill(ToQColor(back));
+    currentX = 0;
+    currentY = 0;
+    widget->update();
+}
+
+void Surface::Print(const core::Text& text) {
+    Fit();
+    {
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(ToQColor(fore));
+        const QFontMetricsF m(font);
+        const QPointF at = ToPixel(currentX, currentY);
+        p.drawText(QPointF(at.x(), at.y() + m.ascent()), QString::fromStdU16String(text));
+    }
+    const float height = TextHeight(u"");
+    currentX = 0;
+    currentY += height;
+    widget->update();
+}
+
+namespace {
+void UseDrawMode(QPainter& p, int32_t drawMode) {
+    if (drawMode == vbNotXorPen) {
+        p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    }
+}
+} // namespace
+
+void Surface::Line(float x1, float y1, float x2, float y2, Color color) {
+    Fit();
+    {
+        QPainter p(&image);
+        UseDrawMode(p, drawMode);
+        p.setPen(QPen(ToQColor(color), 0));
+        const QPointF a = ToPixel(x1, y1);
+        const QPointF b = ToPixel(x2, y2);
+        p.drawLine(a.toPoint(), b.toPoint());
+    }
+    currentX = x2;
+    currentY = y2;
+    widget->update();
+}
+
+void Surface::Box(float x1, float y1, float x2, float y2, Color color, bool filled) {
+    Fit();
+    {
+        QPainter p(&image);
+        UseDrawMode(p, drawMode);
+        const QPoint a = ToPixel(x1, y1).toPoint();
+        const QPoint b = ToPixel(x2, y2).toPoint();
+        // Like the system's rectangles: the right and bottom edges are not painted.
+        const QPoint tl(std::min(a.x(), b.x()), std::min(a.y(), b.y()));
+        const QSize size(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+        if (filled) {
+            p.fillRect(QRect(tl, size), ToQColor(color));
+        } else if (!size.isEmpty()) {
+            p.setPen(QPen(ToQColor(color), 0));
+            p.drawRect(QRect(tl, size - QSize(1, 1)));
+        }
+    }
+    currentX = x2;
+    currentY = y2;
+    widget->update();
+}
+
+void Surface::Paint(QPainter& painter) {
+    // Nothing drawn yet: the background is the widget's own, no image is made.
+    if (!image.isNull()) {
+        Fit();
+        painter.drawImage(Inner().topLeft(), image);
+    }
+}
+
+} // namespace ui::qt
+
+namespace ui {
+
+void PersistentSurface::Cls() {
+    DrawingSurface().Cls();
+}
+bool PersistentSurface::AutoRedraw() {
+    return DrawingSurface().autoRedraw;
+}
+void PersistentSurface::SetAutoRedraw(bool value) {
+    DrawingSurface().autoRedraw = value;
+}
+float PersistentSurface::ScaleWidth() {
+    return DrawingSurface().ScaleWidth();
+}
+void PersistentSurface::SetScaleWidth(float value) {
+    qt::RequireValid(value != 0);
+    DrawingSurface().scaleWidth = value;
+}
+float PersistentSurface::ScaleHeight() {
+    return DrawingSurface().ScaleHeight();
+}
+void PersistentSurface::SetScaleHeight(float value) {
+    qt::RequireValid(value != 0);
+    DrawingSurface().scaleHeight = value;
+}
+float PersistentSurface::TextWidth(const core::Text& text) {
+    return DrawingSurface().TextWidth(text);
+}
+float PersistentSurface::TextHeight(const core::Text& text) {
+    return DrawingSurface().TextHeight(text);
+}
+float PersistentSurface::CurrentX() {
+    return DrawingSurface().currentX;
+}
+void PersistentSurface::SetCurrentX(float value) {
+    DrawingSurface().currentX = value;
+}
+float PersistentSurface::CurrentY() {
+    return DrawingSurface().currentY;
+}
+void PersistentSurface::SetCurrentY(float value) {
+    DrawingSurface().currentY = value;
+}
+int32_t PersistentSurface::DrawMode() {
+    return DrawingSurface().drawMode;
+}
+void PersistentSurface::SetDrawMode(int32_t value) {
+    DrawingSurface().drawMode = value;
+}
+void PersistentSurface::Print(const core::Text& text) {
+    DrawingSurface().Print(text);
+}
+void PersistentSurface::Line(float x1, float y1, float x2, float y2, Color color) {
+    DrawingSurface().Line(x1, y1, x2, y2, color);
+}
+void PersistentSurface::Box(float x1, float y1, float x2, float y2, Color color, bool filled) {
+    DrawingSurface().Box(x1, y1, x2, y2, color, filled);
+}
+
+} // namespace ui

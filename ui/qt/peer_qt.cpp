@@ -1,0 +1,416 @@
+// The peer behind a control: its factory builds the widget of the control's kind from the
+// design row and the state record, and its event filter turns Qt's focus, key, input-method
+// and mouse events into the control's events.
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "ui/error_trap.h"
+#include "ui/qt/toolkit_p.h"
+#include "ui/services.h"
+
+namespace ui::qt {
+
+void Dispatch(Form* form, const std::function<void()>& handler) {
+    (void)form;
+    if (Ending()) {
+        return;
+    }
+    Trapped(handler);
+}
+
+Color DefaultForeColor(ControlKind kind) {
+    const bool entry = kind == ControlKind::TextBox || kind == ControlKind::ComboBox ||
+                       kind == ControlKind::ListBox;
+    return SystemColor(entry ? COLOR_WINDOWTEXT : COLOR_BTNTEXT);
+}
+
+Color DefaultBackColor(ControlKind kind) {
+    const bool entry = kind == ControlKind::TextBox || kind == ControlKind::ComboBox ||
+                       kind == ControlKind::ListBox;
+    return SystemColor(entry ? COLOR_WINDOW : COLOR_BTNFACE);
+}
+
+// An event's handler: an array member raises its array's, with its Index first. The handler
+// may change what it takes by reference (KeyCode, KeyAscii), so the arguments pass as given.
+template <auto Own, auto Arrayed, class... A> void Peer::Raise(A&&... args) {
+    Control* c = &control;
+    Dispatch(&c->Parent(), [c, &args...] {
+        if (c->array_ != nullptr) {
+            if (c->array_->*Arrayed) {
+                (c->array_->*Arrayed)(c->index_, args...);
+            }
+        } else if (c->*Own) {
+            (c->*Own)(args...);
+        }
+    });
+}
+
+Peer::Peer(Control& realised, FormPeer& form, QWidget* parent)
+    : QObject(nullptr), control(realised), owner(form) {
+    Control& c = realised;
+    // The design row gives the build; the state record gives what code has set since the
+    // form loaded (the design's values when nothing was).
+    const Design& d = c.DesignRow();
+    const ControlState& st = c.state_;
+    const Color defaultFore = DefaultForeColor(c.Kind());
+    const Color defaultBack = DefaultBackColor(c.Kind());
+    bool focusable = false;
+    bool windowless = false;
+    switch (c.Kind()) {
+    case ControlKind::Label: {
+        auto* l = new QLabel(parent);
+        l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(true);
+        l->setText(ToQString(st.text));
+        l->setAlignment(HorizontalAlignment(d.Alignment) | Qt::AlignTop);
+        if (d.BorderStyle == vbFixedSingle) {
+            l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        }
+        // The usual background is the container's own face: only a colour of the design is
+        // painted, so labels sit on frames without a patch.
+        l->setAutoFillBackground(d.BackStyle != vbTransparent && st.back.has_value());
+        widget = l;
+        windowless = true;
+        break;
+    }
+    case ControlKind::CommandButton: {
+        auto* b = new QPushButton(ToQString(st.text), parent);
+        b->setAutoDefault(false);
+        QObject::connect(b, &QPushButton::clicked, this,
+                         [this] { Raise<&Control::Click, &ControlArrayEvents::Click>(); });
+        widget = b;
+        focusable = true;
+        break;
+    }
+    case ControlKind::Frame: {
+        widget = new FrameWidget(ToQString(st.text), parent);
+        break;
+    }
+    case ControlKind::TextBox: {
+        if (d.MultiLine) {
+            auto* e = new QPlainTextEdit(parent);
+            e->setPlainText(ToEditor(d.Text));
+            e->setReadOnly(d.Locked);
+            if (d.BorderStyle == vbBSNone) {
+                e->setFrameShape(QFrame::NoFrame);
+            }
+            widget = e;
+        } else {
+            auto* e = new QLineEdit(ToQString(d.Text), parent);
+            e->setReadOnly(d.Locked);
+            e->setFrame(d.BorderStyle != vbBSNone);
+            e->setAlignment(HorizontalAlignment(d.Alignment) | Qt::AlignVCenter);
+            e->setCursorPosition(0);
+            if (d.Cp932Only) {
+                cp932 = new Cp932Validator(e);
+                cp932->Reset(e->text());
+                e->setValidator(cp932);
+                Form* form = &c.Parent();
+                QObject::connect(e, &QLineEdit::inputRejected, this,
+                                 [form] { Dispatch(form, [] { Beep(); }); });
+            }
+            if (st.textSet) {
+                // As the text set by code would have been: the caret after it.
+                if (cp932 != nullptr) {
+                    cp932->Reset(ToQString(st.text));
+                }
+                e->setText(ToQString(st.text));
+            }
+            widget = e;
+        }
+        focusable = true;
+        break;
+    }
+    case ControlKind::ComboBox: {
+        auto* b = new QComboBox(parent);
+        b->setEditable(false);
+        b->setStyle(SlimCombos());
+        for (const core::Text& item : d.List) {
+            b->addItem(ToQString(item));
+        }
+        b->setCurrentIndex(st.listIndex);
+        QObject::connect(b, &QComboBox::activated, this,
+                         [this](int) { Raise<&Control::Click, &ControlArrayEvents::Click>(); });
+        widget = b;
+        focusable = true;
+        break;
+    }
+    case ControlKind::CheckBox: {
+        auto* b = new CheckWidget(ToQString(st.text), parent);
+        b->setTristate(true);
+        b->setCheckState(ToCheckState(st.value));
+        b->setAutoFillBackground(st.back.has_value());
+        QObject::connect(b, &QCheckBox::clicked, this,
+                         [this] { Raise<&Control::Click, &ControlArrayEvents::Click>(); });
+        widget = b;
+        focusable = true;
+        break;
+    }
+    case ControlKind::PictureBox: {
+        auto* s = new SurfaceWidget(parent);
+        s->setFrameStyle(d.BorderStyle == vbBSNone ? QFrame::NoFrame
+                                                   : (QFrame::Panel | QFrame::Sunken));
+        s->setAutoFillBackground(true);
+        surfaceWidget = s;
+        widget = s;
+        break;
+    }
+    case ControlKind::Image: {
+        auto* l = new QLabel(parent);
+        picturePath = d.Picture;
+        if (!d.Picture.empty()) {
+            l->setPixmap(QPixmap(ToQString(d.Picture)));
+        }
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = l;
+        windowless = true;
+        break;
+    }
+    case ControlKind::ListBox: {
+        auto* l = new QListWidget(parent);
+        for (const core::Text& item : d.List) {
+            l->addItem(ToQString(item));
+        }
+        l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        QObject::connect(l, &QListWidget::itemClicked, this,
+                         [this] { Raise<&Control::Click, &ControlArrayEvents::Click>(); });
+        widget = l;
+        focusable = true;
+        break;
+    }
+    }
+    setParent(widget); // the peer goes with its widget
+    widget->setGeometry(ToPixels(d.Left), ToPixels(d.Top), ToPixels(d.Width), ToPixels(d.Height));
+    if (d.Font) {
+        widget->setFont(ToQFont(*d.Font));
+    }
+    if (surfaceWidget != nullptr) {
+        surfaceWidget->surface.font = widget->font();
+    }
+    ApplyColors(st.fore.value_or(defaultFore), st.back.value_or(defaultBack));
+    widget->setEnabled(st.enabled);
+    widget->setHidden(!st.visible);
+    if (!d.ToolTipText.empty()) {
+        widget->setToolTip(ToQString(d.ToolTipText));
+    }
+    widget->setFocusPolicy(!focusable ? Qt::NoFocus : d.TabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    // Moves without a button reach only controls that have a MouseMove handler.
+    widget->setMouseTracking(static_cast<bool>(c.MouseMove) ||
+                             (c.array_ != nullptr && static_cast<bool>(c.array_->MouseMove)));
+    widget->installEventFilter(this);
+    if (windowless) {
+        // Labels and images are painted on their container, beneath every windowed control.
+        widget->lower();
+    }
+}
+
+Peer::~Peer() = default;
+
+void Peer::ApplyColors(Color foreColor, Color backColor) {
+    fore = foreColor;
+    back = backColor;
+    QPalette pal = widget->palette();
+    const QColor f = ToQColor(fore);
+    const QColor b = ToQColor(back);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (g != QPalette::Disabled) {
+            pal.setColor(g, QPalette::WindowText, f);
+            pal.setColor(g, QPalette::Text, f);
+            pal.setColor(g, QPalette::ButtonText, f);
+        }
+        pal.setColor(g, QPalette::Window, b);
+        pal.setColor(g, QPalette::Base, b);
+        pal.setColor(g, QPalette::Button, b);
+    }
+    widget->setPalette(pal);
+    if (surfaceWidget != nullptr) {
+        surfaceWidget->surface.fore = fore;
+        surfaceWidget->surface.back = back;
+    }
+    widget->update();
+}
+
+namespace {
+// The object a guarded re-send goes to: the filter lets it through untouched.
+QObject* resending = nullptr;
+} // namespace
+
+bool Peer::OnKey(QKeyEvent* e) {
+    const int key = e->key();
+    const Qt::KeyboardModifiers m = e->modifiers();
+    // Tab moves the focus (the form's business), without key events for the control.
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(m & Qt::ControlModifier)) {
+        return false;
+    }
+    QPointer<QWidget> alive = widget;
+    Form* form = &control.Parent();
+    int16_t keyCode = VirtualKeyOf(key);
+    if (keyCode != 0) {
+        Raise<&Control::KeyDown, &ControlArrayEvents::KeyDown>(keyCode, ShiftOf(m));
+        if (alive.isNull() || !form->IsLoaded() || Ending()) {
+            return true;
+        }
+    }
+    const std::vector<Pressed> codes = KeyPresses(key, m, e->text());
+    if (codes.empty()) {
+        return keyCode == 0 && VirtualKeyOf(key) != 0; // a key swallowed by KeyDown
+    }
+    QString replaced;
+    bool changed = false;
+    bool any = false;
+    for (const Pressed& pressed : codes) {
+        int16_t keyAscii = pressed.code;
+        {
+            const PressedCharacterScope scope(pressed.character);
+            Raise<&Control::KeyPress, &ControlArrayEvents::KeyPress>(keyAscii);
+        }
+        if (alive.isNull() || !form->IsLoaded() || Ending()) {
+            return true;
+        }
+        if (keyAscii == 0) {
+            changed = true;
+            continue;
+        }
+        any = true;
+        if (keyAscii != pressed.code) {
+            changed = true;
+        }
+        // An unchanged character goes in as typed, not as its code (a "?" for some).
+        replaced += keyAscii == pressed.code ? pressed.character : CharacterOf(keyAscii);
+    }
+    if (!any) {
+        return true; // cancelled
+    }
+    if (!changed) {
+        return false;
+    }
+    // The handler replaced a character: send the key again with the new text.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Backspace ||
+        (m & Qt::ControlModifier)) {
+        return false;
+    }
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, replaced);
+    resending = widget;
+    QApplication::sendEvent(widget, &again);
+    resending = nullptr;
+    return true;
+}
+
+bool Peer::OnInputMethod(QInputMethodEvent* e) {
+    const QString commit = e->commitString();
+    if (commit.isEmpty()) {
+        return false;
+    }
+    // One KeyPress per committed character, each character typed before the next KeyPress
+    // runs, so a handler sees the text grow as with typed keys.
+    QPointer<QWidget> alive = widget;
+    Form* form = &control.Parent();
+    const QString preedit = e->preeditString();
+    const QList<QInputMethodEvent::Attribute> attributes = e->attributes();
+    int replaceStart = e->replacementStart();
+    int replaceLength = e->replacementLength();
+    for (const Pressed& pressed : CommittedPresses(commit)) {
+        int16_t keyAscii = pressed.code;
+        {
+            const PressedCharacterScope scope(pressed.character);
+            Raise<&Control::KeyPress, &ControlArrayEvents::KeyPress>(keyAscii);
+        }
+        if (alive.isNull() || !form->IsLoaded() || Ending()) {
+            return true;
+        }
+        if (keyAscii == 0) {
+            continue;
+        }
+        QInputMethodEvent one;
+        one.setCommitString(keyAscii == pressed.code ? pressed.character : CharacterOf(keyAscii),
+                            replaceStart, replaceLength);
+        replaceStart = 0;
+        replaceLength = 0;
+        resending = widget;
+        QApplication::sendEvent(widget, &one);
+        resending = nullptr;
+    }
+    if (!preedit.isEmpty() || !attributes.isEmpty()) {
+        QInputMethodEvent rest(preedit, attributes);
+        resending = widget;
+        QApplication::sendEvent(widget, &rest);
+        resending = nullptr;
+    }
+    return true;
+}
+
+bool Peer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != widget || watched == resending) {
+        return false;
+    }
+    FormPeer* formPeer = &owner;
+    if (formPeer->dead || Ending()) {
+        // Going away, or an error is being reported: no handler runs.
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || formPeer->focused == &control) {
+            return false; // back from a pop-up or from another window: the same focus
+        }
+        formPeer->focused = &control;
+        Raise<&Control::GotFocus, &ControlArrayEvents::GotFocus>();
+        return false;
+    }
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) {
+            return false; // the focus stays with this control within its form
+        }
+        if (formPeer->focused == &control) {
+            formPeer->focused = nullptr;
+            Raise<&Control::LostFocus, &ControlArrayEvents::LostFocus>();
+        }
+        return false;
+    }
+    case QEvent::KeyPress:
+        return OnKey(static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethod:
+        return OnInputMethod(static_cast<QInputMethodEvent*>(event));
+    case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(event);
+        Raise<&Control::MouseMove, &ControlArrayEvents::MouseMove>(
+            ButtonsOf(m->buttons()), ShiftOf(m->modifiers()), ToTwips(m->position().x()),
+            ToTwips(m->position().y()));
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        // Controls without a click signal of their own (labels, frames, pictures, images).
+        const ControlKind k = control.Kind();
+        auto* m = static_cast<QMouseEvent*>(event);
+        if ((k == ControlKind::Label || k == ControlKind::Frame || k == ControlKind::Image ||
+             k == ControlKind::PictureBox) &&
+            m->button() == Qt::LeftButton && widget->rect().contains(m->position().toPoint())) {
+            Raise<&Control::Click, &ControlArrayEvents::Click>();
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace ui::qt

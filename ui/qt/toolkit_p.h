@@ -1,0 +1,315 @@
+// The toolkit's internals on Qt, shared by the files of ui/qt/ and by nothing outside them:
+// the conversions between the form model and Qt, the drawing surface, the widget subclasses,
+// the key translation, the peers behind controls, menus and forms, and the form registry.
+// Each section names the file that realises it.
+#pragma once
+
+#include <QCheckBox>
+#include <QColor>
+#include <QEventLoop>
+#include <QFont>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QValidator>
+#include <QWidget>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/text.h"
+#include "ui/controls.h"
+#include "ui/design.h"
+#include "ui/form.h"
+#include "ui/menu.h"
+
+class QAction;
+class QInputMethodEvent;
+class QKeyEvent;
+class QMenu;
+class QMenuBar;
+class QStyle;
+
+namespace ui::qt {
+
+// ---- Conversions (convert_qt.cpp)
+
+QString ToQString(const core::Text& text);
+core::Text FromQString(const QString& text);
+// A multi-line box holds CR LF; its editor holds LF. CR LF, a lone CR and a lone LF each end
+// one line, whether the text comes from the design or from code.
+QString ToEditor(const core::Text& text);
+core::Text FromEditor(const QString& text);
+// vbLeftJustify, vbRightJustify, vbCenter and the horizontal part of a Qt alignment.
+Qt::Alignment HorizontalAlignment(int16_t alignment);
+int16_t AlignmentOf(Qt::Alignment alignment);
+// A check box's Value (vbUnchecked, vbChecked, vbGrayed) and the Qt check state.
+Qt::CheckState ToCheckState(int16_t value);
+int16_t ValueOf(Qt::CheckState state);
+// The Shift argument of key and mouse events (vbShiftMask, vbCtrlMask, vbAltMask added), and
+// the Button argument of mouse events.
+int16_t ShiftOf(Qt::KeyboardModifiers modifiers);
+int16_t ButtonsOf(Qt::MouseButtons buttons);
+// Twips and pixels at the screen's logical DPI.
+int ToPixels(float twips);
+float ToTwips(double pixels);
+QColor ToQColor(Color color);
+QFont ToQFont(const Font& font);
+Font FromQFont(const QFont& font);
+// Raises invalid property value (380) unless the value is one the property takes.
+void RequireValid(bool valid);
+
+// ---- The drawing surface (draw_surface_qt.cpp)
+
+// A persistent image with the drawing state of a picture area or a form's client area.
+class Surface {
+public:
+    explicit Surface(QWidget* owner);
+    QWidget* widget;
+    QImage image;
+    QFont font;
+    Color fore = SystemColor(COLOR_BTNTEXT);
+    Color back = SystemColor(COLOR_BTNFACE);
+    bool autoRedraw = false;
+    float currentX = 0;
+    float currentY = 0;
+    int32_t drawMode = vbCopyPen;
+    float scaleWidth = 0; // 0: twips
+    float scaleHeight = 0;
+
+    QRect Inner() const;
+    float ScaleWidth() const;
+    float ScaleHeight() const;
+    float TextWidth(const core::Text& text) const;
+    float TextHeight(const core::Text& text) const;
+    void Cls();
+    void Print(const core::Text& text);
+    void Line(float x1, float y1, float x2, float y2, Color color);
+    void Box(float x1, float y1, float x2, float y2, Color color, bool filled);
+    // Keeps the image as large as the inner area, keeping what was drawn.
+    void Fit();
+    void Paint(QPainter& painter);
+
+private:
+    double UnitsPerPixelX() const;
+    double UnitsPerPixelY() const;
+    QPointF ToPixel(float x, float y) const;
+};
+
+// ---- Widgets (widgets_qt.cpp)
+
+// The widget behind a picture area: draws the persistent image inside its border.
+class SurfaceWidget : public QFrame {
+public:
+    explicit SurfaceWidget(QWidget* parent);
+    Surface surface;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+// A frame as the classic control draws it: the caption's top at the frame's top, and the
+// etched border running through the middle of the caption's text, broken where the text is.
+class FrameWidget : public QGroupBox {
+public:
+    FrameWidget(const QString& caption, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A check box whose click toggles between unticked and ticked only; greyed comes from code.
+class CheckWidget : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override;
+};
+
+// The style of drop-down lists: as narrow as the classic ones.
+QStyle* SlimCombos();
+
+class FormPeer;
+
+// The top-level window of a form.
+class FormWindow : public QWidget {
+public:
+    explicit FormWindow(FormPeer& owner);
+    FormPeer& peer;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+// The client area of a form: the form's drawing surface beneath its controls.
+class ClientWidget : public QWidget {
+public:
+    ClientWidget(FormPeer& owner, QWidget* parent);
+    FormPeer& peer;
+    Surface surface;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+};
+
+// ---- Keys and the input method (keyboard_qt.cpp); no widget needed
+
+// The virtual-key code of a Qt key, 0 for keys without one.
+int16_t VirtualKeyOf(int key);
+
+// One KeyPress to raise: the code it hands over and the character it stands for.
+struct Pressed {
+    int16_t code;
+    QString character; // empty for Enter, Backspace, Escape and Ctrl+letters
+};
+
+// The KeyPresses a key stroke raises: the code page 932 code of each character (negative for
+// a double-byte one, 63 for one the code page lacks), 13 Enter, 8 Backspace, 27 Escape,
+// Ctrl+A..Z 1..26; none for a key that types nothing.
+std::vector<Pressed> KeyPresses(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+// The KeyPresses of an input method's commit: one per character (a surrogate pair is one).
+std::vector<Pressed> CommittedPresses(const QString& commit);
+// The character whose code page 932 code is `code`.
+QString CharacterOf(int16_t code);
+
+// The character of the KeyPress running while it lives (KeyPressCharacter); a handler may
+// raise another KeyPress (a key stroke it sends), and each sees its own.
+class PressedCharacterScope {
+public:
+    explicit PressedCharacterScope(const QString& character);
+    PressedCharacterScope(const PressedCharacterScope&) = delete;
+    PressedCharacterScope& operator=(const PressedCharacterScope&) = delete;
+    ~PressedCharacterScope();
+
+private:
+    core::Text outer_;
+};
+
+// The validator of a single-line box declared Cp932Only: it refuses a change that brings in
+// a character code page 932 lacks, so the box undoes the insertion and says so
+// (inputRejected). Text set by code resets what it compares with.
+class Cp932Validator : public QValidator {
+public:
+    explicit Cp932Validator(QObject* parent);
+    State validate(QString& input, int& pos) const override;
+    void Reset(const QString& text);
+
+private:
+    mutable qsizetype unheld_ = 0; // units the code page lacks in the text last accepted
+};
+
+// ---- The control peer and its factory (peer_qt.cpp)
+
+// Runs a handler of the form's inside the error trap, unless an error is being reported.
+void Dispatch(Form* form, const std::function<void()>& handler);
+
+// The colours a control of the kind has when its design gives none.
+Color DefaultForeColor(ControlKind kind);
+Color DefaultBackColor(ControlKind kind);
+
+// One realised control: its widget, built from the design row and the state record, and the
+// filter that turns Qt events into its events.
+class Peer : public QObject {
+public:
+    Peer(Control& realised, FormPeer& form, QWidget* parent);
+    ~Peer() override;
+    Control& control;
+    FormPeer& owner;
+    QWidget* widget = nullptr;              // owned by its parent widget, and owning the peer
+    SurfaceWidget* surfaceWidget = nullptr; // picture areas
+    int32_t horizontalExtent = 0;           // list boxes
+    core::Text picturePath;                 // images
+    Cp932Validator* cp932 = nullptr;        // single-line boxes declared Cp932Only
+
+    void ApplyColors(Color foreColor, Color backColor);
+    Color fore = 0;
+    Color back = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool OnKey(QKeyEvent* event);
+    bool OnInputMethod(QInputMethodEvent* event);
+    // Runs the control's own handler of an event, or its array's with the member's Index.
+    template <auto Own, auto Arrayed, class... A> void Raise(A&&... args);
+};
+
+// ---- Menus (menu_qt.cpp)
+
+class MenuPeer {
+public:
+    // Realises the menu and its items under `parent` (nullptr: the form's menu bar).
+    static void Build(Menu& menu, FormPeer& form, QMenu* parent);
+    QMenu* menu = nullptr;     // a menu with items (top-level menus always)
+    QAction* action = nullptr; // the entry of this menu or item in its parent
+};
+
+// ---- Forms (form_qt.cpp)
+
+// Raises a window where the platform can (the offscreen one used by tests cannot).
+void RaiseWindow(QWidget* window);
+
+// One loaded form with its widgets: its window, menu bar, client area and drawing surface.
+class FormPeer : public QObject {
+public:
+    explicit FormPeer(Form& realised);
+    ~FormPeer() override;
+    Form& form;
+    std::unique_ptr<FormWindow> window;
+    QMenuBar* menuBar = nullptr; // owned by the window, like everything below
+    ClientWidget* client = nullptr;
+    Surface* surface = nullptr;
+    QPointer<QEventLoop> modalLoop;
+    bool dead = false;          // unloading: no more events
+    bool popupActive = false;   // a PopupMenu is open: its choice runs after it closes
+    Control* focused = nullptr; // the control that last got the focus
+    bool topmost = false;
+    bool closeEnabled = true;
+    bool positioned = false; // placed by its start-up position once
+
+    std::vector<std::unique_ptr<MenuPeer>> menus;
+
+    // Takes the form's widgets away: no event reaches a handler from now on. `later` defers
+    // the deletion to the event loop (a handler of the form may be running).
+    static void Release(Form& form, bool later);
+    // Forgets the peers of the form's controls and menus (their widgets are going).
+    static void Forget(Form& form);
+    // The live peers behind a form, a control and a menu (loading the form first).
+    static FormPeer& Of(Form& form);
+    static Peer& Of(Control& control);
+    static MenuPeer& Of(Menu& menu);
+    int MenuBarHeight() const;
+    void ApplyFlags();
+    void FixSize(int clientWidth, int clientHeight);
+    void Realise(Control& control);
+    void BuildTabOrder();
+};
+
+// ---- The form registry (registry_qt.cpp)
+
+// Every form constructed and not yet destroyed, in construction order.
+std::vector<Form*>& AllForms();
+bool AnyFormIsLoaded();
+// The actions QueueModalAction queued, for the next modal loops.
+std::deque<std::function<void(Form&)>>& ModalActions();
+// The icon handle of an icon file (IconPath turns it back).
+int64_t IconHandleOf(const QString& path);
+
+// ---- Start and services (toolkit_qt.cpp, services_qt.cpp)
+
+// True while RunProgram's loop runs: unloading the last form then ends it.
+bool QuitWhenNoFormIsLoaded();
+void InstallDefaultServices();
+
+} // namespace ui::qt
