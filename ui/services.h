@@ -88,9 +88,8 @@ struct Screen {
     static float TwipsPerPixelY();
 };
 
-// The text on the clipboard (empty when it holds none), and putting a text there.
+// The text on the clipboard; empty when it holds none.
 Text ClipboardText();
-void SetClipboardText(const Text& text);
 
 // Ends the process at once: windows destroyed without any unload handler, files closed.
 [[noreturn]] void EndProcess(int exitCode = 0);

@@ -1,6 +1,6 @@
 // Controls on real widgets: focus order, the Tab stroke, KeyDown and KeyPress (typed keys,
 // input-method commits, Ctrl+V), check boxes, drop-down lists, labels beneath windowed
-// controls, and colours.
+// controls, colours, the line ends of multi-line boxes, and the values a property refuses.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -23,6 +23,7 @@
 
 #include "core/cp932.h"
 #include "core/errors.h"
+#include "tests/support/error_of.h"
 #include "tests/support/gui_support.h"
 #include "ui/form.h"
 #include "ui/qt/native.h"
@@ -324,8 +325,8 @@ TEST_F(ControlsTest, ABoxForCodePage932RefusesWhatItLacksFromEveryInsertion) {
         data.setText(text);
         QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(edit, &enter);
-        QDropEvent drop(QPointF(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit, &drop);
+        QDropEvent dropped(QPointF(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &dropped);
     };
     struct Row {
         const char* name;
@@ -535,6 +536,78 @@ TEST_F(ControlsTest, AnIndexWithoutAMemberIsSubscriptOutOfRange) {
     } catch (const core::RuntimeError& e) {
         EXPECT_EQ(e.Number(), 9);
     }
+}
+
+// One control of each kind that takes values a property can refuse.
+class FrmValues : public ui::Form {
+public:
+    FrmValues() : ui::Form({.Caption = u"Values", .Width = 4000, .Height = 3000}) {}
+    ui::ComboBox CmbDay{
+        this, {.Left = 120, .Top = 120, .Width = 855, .Height = 360, .List = {u"1日", u"2日"}}};
+    ui::ListBox LstFiles{
+        this, {.Left = 1080, .Top = 120, .Width = 1500, .Height = 900, .List = {u"A.TXT"}}};
+    ui::CheckBox ChkFlag{
+        this, {.Caption = u"ﾁｪｯｸ", .Left = 120, .Top = 600, .Width = 855, .Height = 255}};
+    ui::TextBox TxtLine{this, {.Left = 120, .Top = 1080, .Width = 1500, .Height = 300}};
+    ui::TextBox TxtNote{this,
+                        {.Text = u"一\r二\n三\r\n四",
+                         .Left = 120,
+                         .Top = 1500,
+                         .Width = 2500,
+                         .Height = 900,
+                         .MultiLine = true}};
+    ui::PictureBox PicArea{this, {.Left = 2700, .Top = 120, .Width = 1200, .Height = 900}};
+};
+
+TEST(ControlValuesTest, EveryRejectedValueIsAnInvalidPropertyValue) {
+    struct Row {
+        const char* name;
+        std::function<void(FrmValues&)> set;
+        int error;
+    };
+    const Row rows[] = {
+        {"a drop-down index past the end", [](FrmValues& f) { f.CmbDay.SetListIndex(2); }, 380},
+        {"a drop-down index below -1", [](FrmValues& f) { f.CmbDay.SetListIndex(-2); }, 380},
+        {"no selection", [](FrmValues& f) { f.CmbDay.SetListIndex(-1); }, 0},
+        {"the last entry", [](FrmValues& f) { f.CmbDay.SetListIndex(1); }, 0},
+        {"removing past the end", [](FrmValues& f) { f.CmbDay.RemoveItem(2); }, 380},
+        {"removing below the first", [](FrmValues& f) { f.CmbDay.RemoveItem(-1); }, 380},
+        {"a list-box index past the end", [](FrmValues& f) { f.LstFiles.SetListIndex(1); }, 380},
+        {"a list-box index below -1", [](FrmValues& f) { f.LstFiles.SetListIndex(-2); }, 380},
+        {"a check value past greyed", [](FrmValues& f) { f.ChkFlag.SetValue(3); }, 380},
+        {"a negative check value", [](FrmValues& f) { f.ChkFlag.SetValue(-1); }, 380},
+        {"greyed", [](FrmValues& f) { f.ChkFlag.SetValue(ui::vbGrayed); }, 0},
+        {"a negative selection start", [](FrmValues& f) { f.TxtLine.SetSelStart(-1); }, 380},
+        {"a negative selection length", [](FrmValues& f) { f.TxtLine.SetSelLength(-1); }, 380},
+        {"a zero picture scale width", [](FrmValues& f) { f.PicArea.SetScaleWidth(0); }, 380},
+        {"a zero picture scale height", [](FrmValues& f) { f.PicArea.SetScaleHeight(0); }, 380},
+        {"a zero form scale width", [](FrmValues& f) { f.SetScaleWidth(0); }, 380},
+        {"a zero form scale height", [](FrmValues& f) { f.SetScaleHeight(0); }, 380},
+    };
+    // Loaded hidden (the controls keep what code sets in their records until the widgets are
+    // built) and shown: the same fault raises the same number.
+    for (const bool shown : {false, true}) {
+        for (const Row& row : rows) {
+            FrmValues& f = ui::FormInstance<FrmValues>();
+            f.Load();
+            if (shown) {
+                sora_test::ShowActive(f);
+            }
+            EXPECT_EQ(testing_support::ErrorOf([&] { row.set(f); }), row.error)
+                << row.name << (shown ? " (shown)" : " (hidden)");
+            ui::DestroyForms();
+        }
+    }
+}
+
+TEST(ControlValuesTest, AMultiLineBoxEndsLinesAlikeFromTheDesignAndFromCode) {
+    FrmValues& f = ui::FormInstance<FrmValues>();
+    // A lone CR, a lone LF and CR LF each end one line; the box gives them back as CR LF.
+    EXPECT_EQ(f.TxtNote.Text(), u"一\r\n二\r\n三\r\n四");
+    f.TxtNote.SetText(u"");
+    f.TxtNote.SetText(u"一\r二\n三\r\n四");
+    EXPECT_EQ(f.TxtNote.Text(), u"一\r\n二\r\n三\r\n四");
+    ui::DestroyForms();
 }
 
 } // namespace

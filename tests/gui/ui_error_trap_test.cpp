@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 
 #include "core/errors.h"
@@ -80,8 +81,35 @@ TEST(ErrorTrapDeathTest, AnyExceptionAtStartUpEndsTheProgramThroughTheBox) {
 }
 
 TEST(ErrorTrapTest, TheMessageNamesNumberAndDescription) {
-    EXPECT_EQ(ui::ErrorMessage(std::make_exception_ptr(core::RuntimeError(6))),
-              u"実行時エラー '6':\n\nオーバーフローしました。");
+    struct Row {
+        const char* name;
+        std::exception_ptr error;
+        core::Text message;
+    };
+    const Row rows[] = {
+        {"overflow", std::make_exception_ptr(core::RuntimeError(6)),
+         u"実行時エラー '6':\n\nオーバーフローしました。"},
+        {"an invalid property value from the toolkit",
+         std::make_exception_ptr(core::RuntimeError(core::kInvalidPropertyValue)),
+         u"実行時エラー '380':\n\nプロパティの値が不正です。"},
+        {"out of memory raised by number", std::make_exception_ptr(core::RuntimeError(7)),
+         u"実行時エラー '7':\n\nメモリが不足しています。"},
+        {"an allocation that failed", std::make_exception_ptr(std::bad_alloc()),
+         u"実行時エラー '7':\n\nメモリが不足しています。"},
+        {"an internal error raised by number", std::make_exception_ptr(core::RuntimeError(51)),
+         u"実行時エラー '51':\n\n内部エラーです。"},
+        {"a library exception names what it says",
+         std::make_exception_ptr(std::out_of_range("vector")),
+         u"実行時エラー '51':\n\n内部エラーです。 (vector)"},
+        {"anything else thrown", std::make_exception_ptr(42),
+         u"実行時エラー '51':\n\n内部エラーです。"},
+        {"a number without a description of its own",
+         std::make_exception_ptr(core::RuntimeError(1004)),
+         u"実行時エラー '1004':\n\nアプリケーション定義またはオブジェクト定義のエラーです。"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(ui::ErrorMessage(row.error), row.message) << row.name;
+    }
     EXPECT_FALSE(ui::Ending());
 }
 

@@ -107,8 +107,8 @@ TEST(EventPumpTest, DoEventsAndTheLibrarysPumpRunWaitingEvents) {
 
 TEST(ScreenTest, SizeInTwipsAtFifteenTwipsPerPixel) {
     const QSize px = QGuiApplication::primaryScreen()->geometry().size();
-    EXPECT_FLOAT_EQ(ui::Screen::Width(), px.width() * 15.0f);
-    EXPECT_FLOAT_EQ(ui::Screen::Height(), px.height() * 15.0f);
+    EXPECT_FLOAT_EQ(ui::Screen::Width(), static_cast<float>(px.width()) * 15.0f);
+    EXPECT_FLOAT_EQ(ui::Screen::Height(), static_cast<float>(px.height()) * 15.0f);
 }
 
 } // namespace

@@ -31,12 +31,13 @@ float Surface::ScaleHeight() const {
 
 double Surface::UnitsPerPixelX() const {
     const int w = Inner().width();
-    return scaleWidth > 0 && w > 0 ? scaleWidth / w : Screen::TwipsPerPixelX();
+    return scaleWidth > 0 && w > 0 ? scaleWidth / static_cast<float>(w) : Screen::TwipsPerPixelX();
 }
 
 double Surface::UnitsPerPixelY() const {
     const int h = Inner().height();
-    return scaleHeight > 0 && h > 0 ? scaleHeight / h : Screen::TwipsPerPixelY();
+    return scaleHeight > 0 && h > 0 ? scaleHeight / static_cast<float>(h)
+                                    : Screen::TwipsPerPixelY();
 }
 
 QPointF Surface::ToPixel(float x, float y) const {

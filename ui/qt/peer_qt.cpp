@@ -54,8 +54,8 @@ template <auto Own, auto Arrayed, class... A> void Peer::Raise(A&&... args) {
     });
 }
 
-Peer::Peer(Control& realised, FormPeer& form, QWidget* parent)
-    : QObject(nullptr), control(realised), owner(form) {
+Peer::Peer(Control& realised, FormPeer& formPeer, QWidget* parent)
+    : QObject(nullptr), control(realised), owner(formPeer) {
     Control& c = realised;
     // The design row gives the build; the state record gives what code has set since the
     // form loaded (the design's values when nothing was).
@@ -244,6 +244,23 @@ namespace {
 QObject* resending = nullptr;
 } // namespace
 
+void Peer::Resend(QEvent& event) {
+    resending = widget;
+    QApplication::sendEvent(widget, &event);
+    resending = nullptr;
+}
+
+bool Peer::AskKeyPress(const Pressed& pressed, int16_t& keyAscii) {
+    // The handler may unload the form or delete the control: only locals are read after it.
+    const QPointer<QWidget> alive = widget;
+    Form* form = &control.Parent();
+    {
+        const PressedCharacterScope scope(pressed.character);
+        Raise<&Control::KeyPress, &ControlArrayEvents::KeyPress>(keyAscii);
+    }
+    return !alive.isNull() && form->IsLoaded() && !Ending();
+}
+
 bool Peer::OnKey(QKeyEvent* e) {
     const int key = e->key();
     const Qt::KeyboardModifiers m = e->modifiers();
@@ -269,11 +286,7 @@ bool Peer::OnKey(QKeyEvent* e) {
     bool any = false;
     for (const Pressed& pressed : codes) {
         int16_t keyAscii = pressed.code;
-        {
-            const PressedCharacterScope scope(pressed.character);
-            Raise<&Control::KeyPress, &ControlArrayEvents::KeyPress>(keyAscii);
-        }
-        if (alive.isNull() || !form->IsLoaded() || Ending()) {
+        if (!AskKeyPress(pressed, keyAscii)) {
             return true;
         }
         if (keyAscii == 0) {
@@ -299,9 +312,7 @@ bool Peer::OnKey(QKeyEvent* e) {
         return false;
     }
     QKeyEvent again(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, replaced);
-    resending = widget;
-    QApplication::sendEvent(widget, &again);
-    resending = nullptr;
+    Resend(again);
     return true;
 }
 
@@ -312,19 +323,13 @@ bool Peer::OnInputMethod(QInputMethodEvent* e) {
     }
     // One KeyPress per committed character, each character typed before the next KeyPress
     // runs, so a handler sees the text grow as with typed keys.
-    QPointer<QWidget> alive = widget;
-    Form* form = &control.Parent();
     const QString preedit = e->preeditString();
     const QList<QInputMethodEvent::Attribute> attributes = e->attributes();
     int replaceStart = e->replacementStart();
     int replaceLength = e->replacementLength();
     for (const Pressed& pressed : CommittedPresses(commit)) {
         int16_t keyAscii = pressed.code;
-        {
-            const PressedCharacterScope scope(pressed.character);
-            Raise<&Control::KeyPress, &ControlArrayEvents::KeyPress>(keyAscii);
-        }
-        if (alive.isNull() || !form->IsLoaded() || Ending()) {
+        if (!AskKeyPress(pressed, keyAscii)) {
             return true;
         }
         if (keyAscii == 0) {
@@ -335,15 +340,11 @@ bool Peer::OnInputMethod(QInputMethodEvent* e) {
                             replaceStart, replaceLength);
         replaceStart = 0;
         replaceLength = 0;
-        resending = widget;
-        QApplication::sendEvent(widget, &one);
-        resending = nullptr;
+        Resend(one);
     }
     if (!preedit.isEmpty() || !attributes.isEmpty()) {
         QInputMethodEvent rest(preedit, attributes);
-        resending = widget;
-        QApplication::sendEvent(widget, &rest);
-        resending = nullptr;
+        Resend(rest);
     }
     return true;
 }

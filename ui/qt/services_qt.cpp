@@ -156,10 +156,4 @@ Text ClipboardText() {
     return clipboard != nullptr ? clipboard->text().toStdU16String() : Text();
 }
 
-void SetClipboardText(const Text& text) {
-    if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard != nullptr) {
-        clipboard->setText(QString::fromStdU16String(text));
-    }
-}
-
 } // namespace ui

@@ -221,7 +221,7 @@ Color DefaultBackColor(ControlKind kind);
 // filter that turns Qt events into its events.
 class Peer : public QObject {
 public:
-    Peer(Control& realised, FormPeer& form, QWidget* parent);
+    Peer(Control& realised, FormPeer& formPeer, QWidget* parent);
     ~Peer() override;
     Control& control;
     FormPeer& owner;
@@ -241,6 +241,11 @@ protected:
 private:
     bool OnKey(QKeyEvent* event);
     bool OnInputMethod(QInputMethodEvent* event);
+    // Raises KeyPress for one character; false when the control or its form went away, or
+    // an error is being reported.
+    bool AskKeyPress(const Pressed& pressed, int16_t& keyAscii);
+    // Sends the event to the widget past this filter.
+    void Resend(QEvent& event);
     // Runs the control's own handler of an event, or its array's with the member's Index.
     template <auto Own, auto Arrayed, class... A> void Raise(A&&... args);
 };
