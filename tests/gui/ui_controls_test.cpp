@@ -591,7 +591,7 @@ TEST(ControlValuesTest, EveryRejectedValueIsAnInvalidPropertyValue) {
             FrmValues& f = ui::FormInstance<FrmValues>();
             f.Load();
             if (shown) {
-                sora_test::ShowActive(f);
+                testing_support::ShowActive(f);
             }
             EXPECT_EQ(testing_support::ErrorOf([&] { row.set(f); }), row.error)
                 << row.name << (shown ? " (shown)" : " (hidden)");
