@@ -162,6 +162,16 @@ void FormPeer::Release(Form& form, bool later) {
     }
 }
 
+FormPeer& FormPeer::Of(Form& form) {
+    return form.Realised();
+}
+Peer& FormPeer::Of(Control& control) {
+    return control.Realised();
+}
+MenuPeer& FormPeer::Of(Menu& menu) {
+    return menu.Realised();
+}
+
 void FormPeer::Forget(Form& form) {
     for (Control* c : form.controls_) {
         c->peer_ = nullptr;

@@ -9,16 +9,6 @@ namespace ui {
 
 namespace qt {
 
-FormPeer& FormPeer::Of(Form& form) {
-    return form.Realised();
-}
-Peer& FormPeer::Of(Control& control) {
-    return control.Realised();
-}
-MenuPeer& FormPeer::Of(Menu& menu) {
-    return menu.Realised();
-}
-
 QWidget* NativeWindow(Form& form) {
     return FormPeer::Of(form).window.get();
 }

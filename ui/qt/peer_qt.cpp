@@ -54,9 +54,8 @@ template <auto Own, auto Arrayed, class... A> void Peer::Raise(A&&... args) {
     });
 }
 
-Peer::Peer(Control& realised, FormPeer& formPeer, QWidget* parent)
-    : QObject(nullptr), control(realised), owner(formPeer) {
-    Control& c = realised;
+Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
+    : QObject(nullptr), control(c), owner(formPeer) {
     // The design row gives the build; the state record gives what code has set since the
     // form loaded (the design's values when nothing was).
     const Design& d = c.DesignRow();

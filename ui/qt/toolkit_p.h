@@ -221,7 +221,7 @@ Color DefaultBackColor(ControlKind kind);
 // filter that turns Qt events into its events.
 class Peer : public QObject {
 public:
-    Peer(Control& realised, FormPeer& formPeer, QWidget* parent);
+    Peer(Control& c, FormPeer& formPeer, QWidget* parent);
     ~Peer() override;
     Control& control;
     FormPeer& owner;
@@ -271,8 +271,7 @@ public:
     explicit FormPeer(Form& realised);
     ~FormPeer() override;
     Form& form;
-    std::unique_ptr<FormWindow> window;
-    QMenuBar* menuBar = nullptr; // owned by the window, like everything below
+    QMenuBar* menuBar = nullptr; // owned by the window, like the client area
     ClientWidget* client = nullptr;
     Surface* surface = nullptr;
     QPointer<QEventLoop> modalLoop;
@@ -284,6 +283,8 @@ public:
     bool positioned = false; // placed by its start-up position once
 
     std::vector<std::unique_ptr<MenuPeer>> menus;
+    // Last, so that it goes first: its widgets' last events still find the whole peer.
+    std::unique_ptr<FormWindow> window;
 
     // Takes the form's widgets away: no event reaches a handler from now on. `later` defers
     // the deletion to the event loop (a handler of the form may be running).
