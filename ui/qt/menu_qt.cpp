@@ -18,8 +18,8 @@ void MenuPeer::Build(Menu& menu, FormPeer& form, QMenu* parent) {
     const QString caption = ToQString(d.Caption);
     Menu* item = &menu;
     FormPeer* owner = &form;
-    auto connectClick = [owner, item](QAction* action) {
-        QObject::connect(action, &QAction::triggered, owner->window.get(), [owner, item] {
+    auto connectClick = [owner, item](QAction* entry) {
+        QObject::connect(entry, &QAction::triggered, owner->window.get(), [owner, item] {
             if (owner->popupActive || owner->dead) {
                 return; // a pop-up's choice runs once the pop-up has closed
             }
