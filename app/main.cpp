@@ -21,5 +21,6 @@ int main(int argc, char** argv) {
         // also how a window sent to a tray the desktop lacks comes back.
         instance->Serve(
             [] { platform::CurrentTrayService().PostToIcons(platform::WM_LBUTTONDOWN); });
+        MdlMain::WatchDateChange();
     });
 }

@@ -8,6 +8,8 @@
 #include "core/cp932.h"
 #include "forms/frm_event.h"
 #include "forms/frm_main.h"
+#include "platform/clock.h"
+#include "platform/date_change.h"
 #include "platform/end_signals.h"
 #include "platform/paths.h"
 #include "toollib/kespar_cmd.h"
@@ -25,6 +27,9 @@ TaskTray::NOTIFYICONDATA TrayIcon;
 
 namespace {
 
+// The day the running program last looked ahead from.
+core::Date lookedAheadOn;
+
 toollib::KesparCmd& K() {
     return toollib::Shared();
 }
@@ -38,11 +43,40 @@ void FillTip(TaskTray::NOTIFYICONDATA& record) {
     std::memcpy(record.szTip, bytes.data(), std::min(bytes.size(), sizeof record.szTip));
 }
 
+// What the event window shows when the look-ahead found no day with events.
+void ShowNoEvents(forms::FrmEvent& frmEvent) {
+    frmEvent.CmdDayChange(0).SetEnabled(false);
+    frmEvent.CmdDayChange(1).SetEnabled(false);
+    frmEvent.PicMsg.SetVisible(true);
+    K().PrintMsg3D(frmEvent.PicMsg, 0, u"本日のイベントはありません");
+}
+
+void RemindIfDateChanged() {
+    const core::Date today = platform::CurrentClock().Today();
+    if (today == lookedAheadOn) {
+        return;
+    }
+    lookedAheadOn = today;
+    forms::FrmEvent& frmEvent = forms::TheFrmEvent();
+    frmEvent.StartNewDay();
+    CheckDays = CheckDaysOf(ReadCheckDays());
+    if (const std::optional<int16_t> found = ScanLookAhead(CheckDays)) {
+        frmEvent.ShowEvent(*found);
+        frmEvent.ShowFromTray();
+        return;
+    }
+    frmEvent.ShowTodayWithoutEvents();
+    ShowNoEvents(frmEvent);
+}
+
 } // namespace
 
 void Main() {
     InitCalendarResources();
 
+    // Read before anything else reads the date: a midnight passing during start-up is then
+    // looked at once more by the first check of the date.
+    lookedAheadOn = platform::CurrentClock().Today();
     EventDir = K().AddDirSep(platform::ProgramFolder()) + u"Event\\";
     K().DirMake(EventDir);
     CheckDays = CheckDaysOf(ReadCheckDays());
@@ -68,11 +102,13 @@ void Main() {
         frmEvent.ShowEvent(*found);
         return;
     }
-    frmEvent.CmdDayChange(0).SetEnabled(false);
-    frmEvent.CmdDayChange(1).SetEnabled(false);
-    frmEvent.PicMsg.SetVisible(true);
-    K().PrintMsg3D(frmEvent.PicMsg, 0, u"本日のイベントはありません");
+    ShowNoEvents(frmEvent);
     frmEvent.GoToTray();
+}
+
+void WatchDateChange() {
+    platform::CurrentDateChangeWatch().Start([] { ui::AfterHandlers(RemindIfDateChanged); });
+    ui::AfterHandlers(RemindIfDateChanged);
 }
 
 void LoadDayEvents(core::Text key) {

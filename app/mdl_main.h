@@ -33,6 +33,13 @@ void LoadSettings();
 // The raw CHECK value (one character, possibly empty), "0" when there is none.
 core::Text ReadCheckDays();
 
+// Looks ahead again at every change of date while the program runs (midnight, the wake from
+// suspend, a set clock or time zone), as Main does when started on the new day: the today
+// line is redrawn and, with the settings as stored, the event window opens on the nearest day
+// with events, or stays as it is and shows the new today without events. The change waits
+// while a handler runs, so a modal window open across midnight is left alone until it closes.
+void WatchDateChange();
+
 // Ends the program cleanly when the desktop session ends: SIGTERM, SIGHUP and SIGINT (through a
 // self-pipe into the event loop) and the session manager's quit end it as the event window's
 // unload does; the session manager's request to save saves an event line being edited.

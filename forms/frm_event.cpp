@@ -68,7 +68,12 @@ void FrmEvent::Form_Initialize() {
     K().DrawMenuUnderLine(*this);
     K().CenterForm(*this);
     MnuTray.SetVisible(false);
+    ShowToday();
+}
 
+// The today line: yyyy年mm月dd日 and the weekday in full-width characters, blue on a Saturday,
+// red on a Sunday.
+void FrmEvent::ShowToday() {
     const core::Text today = core::DateText(platform::CurrentClock().Today());
     const core::Text d = K().ChangeDate(8, today, u"");
     const core::Text w = K().GetWeek(today);
@@ -100,6 +105,20 @@ void FrmEvent::ShowEvent(int16_t n) {
     ShowTargetDay();
     ui::Beep();
     Show(ui::vbModeless);
+}
+
+void FrmEvent::StartNewDay() {
+    ShowToday();
+    dateList_.fill(core::Text());
+    currentOffset_ = 0;
+    maxOffset_ = 0;
+}
+
+void FrmEvent::ShowTodayWithoutEvents() {
+    maxOffset_ = 0;
+    currentOffset_ = 0;
+    dateList_[0] = K().ChangeDate(8, core::DateText(platform::CurrentClock().Today()), u"/");
+    ShowTargetDay();
 }
 
 // The day key of a listed date: the last four characters of yyyy/mm/dd without its slashes.

@@ -19,6 +19,14 @@ public:
     // shows the window (modeless).
     void ShowEvent(int16_t n);
 
+    // A new day while the program runs: the today line is drawn for it and the look-ahead
+    // list is empty again, as in a window just created. The window is neither shown nor hidden.
+    void StartNewDay();
+    // Today alone in the look-ahead list, shown with its events (none, for the caller).
+    void ShowTodayWithoutEvents();
+    // Shows the window in its normal size, as a left click on the tray icon does.
+    void ShowFromTray();
+
     // "To the tray": minimised and hidden, or only minimised where no tray is there to bring
     // the window back; then hidden once a tray appears.
     void GoToTray();
@@ -171,6 +179,7 @@ protected:
     void Form_Unload(int16_t& Cancel) override;
 
 private:
+    void ShowToday();
     core::Text ListedDayKey(int16_t offset);
     void ShowTargetDay();
     void UpdateDayButtons();
@@ -183,7 +192,6 @@ private:
     void CmdSet_Click();
     void MnuEvent_Click();
     void MnuVersion_Click();
-    void ShowFromTray();
 
     std::array<core::Text, 6> dateList_;
     int16_t currentOffset_ = 0;

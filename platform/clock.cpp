@@ -22,6 +22,17 @@ public:
         localtime_r(&ts.tv_sec, &local);
         return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
     }
+    double SecondsToNextMidnight() override {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        std::tm next{};
+        localtime_r(&ts.tv_sec, &next);
+        next.tm_mday += 1;
+        next.tm_hour = next.tm_min = next.tm_sec = 0;
+        next.tm_isdst = -1; // the zone's rule for that day, not today's
+        const std::time_t midnight = std::mktime(&next);
+        return static_cast<double>(midnight - ts.tv_sec) - ts.tv_nsec / 1e9;
+    }
     double MonotonicSeconds() override {
         timespec ts{};
         clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -20,6 +20,9 @@ public:
     virtual double SecondsSinceMidnight() = 0;
     // Seconds on a clock that never goes back, for measuring waits.
     virtual double MonotonicSeconds() = 0;
+    // Seconds from now to the next local midnight: 23 or 25 hours from a midnight where the
+    // clocks change for summer time, so only the system clock knows better than a plain day.
+    virtual double SecondsToNextMidnight() { return 86400.0 - SecondsSinceMidnight(); }
 };
 
 // The system clock of the local time zone.

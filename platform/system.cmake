@@ -15,3 +15,9 @@ target_sources(platform PRIVATE
     window_manager.cpp window_manager.h
 )
 target_link_libraries(platform PRIVATE Qt6::Widgets Qt6::DBus)
+# The watch for a change of date (midnight, wake from suspend, clock or zone set).
+qt6_wrap_cpp(sora_date_change_moc ${CMAKE_CURRENT_LIST_DIR}/date_change_qt.h)
+target_sources(platform PRIVATE
+    date_change.h date_change_qt.h date_change_qt.cpp
+    ${sora_date_change_moc}
+)

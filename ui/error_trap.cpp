@@ -1,5 +1,6 @@
 #include "ui/error_trap.h"
 
+#include <deque>
 #include <new>
 
 #include "core/errors.h"
@@ -8,6 +9,19 @@
 namespace ui {
 namespace {
 bool ending = false;
+int running = 0; // trapped actions under way, nested ones counted
+bool draining = false;
+std::deque<std::function<void()>> waiting;
+
+void RunWaiting() {
+    draining = true;
+    while (!waiting.empty() && !ending) {
+        const std::function<void()> action = std::move(waiting.front());
+        waiting.pop_front();
+        Trapped(action);
+    }
+    draining = false;
+}
 
 core::Text Report(int number, const core::Text& detail = core::Text()) {
     return u"実行時エラー '" + core::NumberText(number) + u"':\n\n" +
@@ -38,8 +52,10 @@ void Trapped(const std::function<void()>& action) noexcept {
     if (ending) {
         return;
     }
+    ++running;
     try {
         action();
+        --running;
     } catch (...) {
         // From here no handler runs: the box's own event loop may deliver other events.
         ending = true;
@@ -51,6 +67,20 @@ void Trapped(const std::function<void()>& action) noexcept {
         }
         EndProcess(1);
     }
+    if (running == 0 && !draining && !waiting.empty()) {
+        RunWaiting();
+    }
+}
+
+void AfterHandlers(std::function<void()> action) {
+    if (ending) {
+        return;
+    }
+    if (running > 0 || draining) {
+        waiting.push_back(std::move(action));
+        return;
+    }
+    Trapped(action);
 }
 
 } // namespace ui

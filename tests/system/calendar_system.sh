@@ -202,6 +202,27 @@ second_start)
     APP_PID=$other exit_through_tray_menu "$(APP_PID=$other tray_icon)"
     ;;
 
+reminds_after_midnight)
+    # Started ten seconds before the year's last midnight with an event on 1 January and no
+    # look-ahead: only the icon at first; past midnight the event window opens by itself.
+    start_x
+    start_session
+    start_tray
+    put_event 0101 "New year"
+    printf 'CHECK:0\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
+    start_app_at "2026-12-31 23:59:50"
+    wait_for 80 tray_icon || fail "no tray icon"
+    if main_window_visible; then
+        fail "the event window is shown before midnight"
+    fi
+    wait_for 200 main_window_visible || fail "the event window did not open after midnight"
+    # The today line now reads 1 January 2027, a Friday: kept for a look in the work folder.
+    import -display "$DISPLAY" -window "$(main_window_visible | head -1)" "$WORK/after_midnight.png" ||
+        true
+    app_alive || fail "the program ended"
+    exit_through_tray_menu "$(tray_icon)"
+    ;;
+
 *)
     fail "unknown scenario $scenario"
     ;;

@@ -101,6 +101,18 @@ start_app() {
     PIDS+=("$APP_PID")
 }
 
+# Starts the program with its clock faked to start at the local time $1 ("2026-12-31 23:59:50")
+# and run on from there; only the program's own clock is faked.
+start_app_at() {
+    local lib
+    lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
+    [[ -n $lib ]] || fail "libfaketime is not installed"
+    (cd "$WORK" && LD_PRELOAD=$lib FAKETIME="@$1" exec "$APP_DIR/soravintheque") \
+        >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    PIDS+=("$APP_PID")
+}
+
 # The program's visible window with exactly this title (a name pattern of xdotool does not
 # tell the Japanese titles apart reliably).
 window_titled() {
