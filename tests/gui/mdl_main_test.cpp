@@ -7,6 +7,7 @@
 #include "forms/frm_main.h"
 #include "platform/files.h"
 #include "tests/gui/calendar_fixture.h"
+#include "tests/support/fake_date_change.h"
 #include "ui/error_trap.h"
 #include "ui/qt/native.h"
 
@@ -246,6 +247,190 @@ TEST_F(MainTest, QuitOfTheApplicationSavesTheLineBeingEdited) {
         },
         ::testing::ExitedWithCode(0), "NIM_DELETE uID=1");
     EXPECT_EQ(DayBytes("0123"), Sjis(u"古い\r\n未登録\r\n未登録\r\n未登録\r\n最後\r\n"));
+}
+
+// A change of date while the program runs: it behaves as if started on the new day.
+class DateChange : public CalendarTest {
+protected:
+    // Start-up on `today` with a look-ahead and day files (keys MMDD), then the watch.
+    forms::FrmEvent& StartOn(core::Date today, int checkDays, std::vector<std::string> keys) {
+        clock.SetToday(today);
+        Ini("CHECK:" + std::to_string(checkDays) + "\r\nSTART:0\r\n");
+        for (const std::string& key : keys) {
+            Day(key, {u"予定" + core::FromUtf8(key)});
+        }
+        MdlMain::Main();
+        MdlMain::WatchDateChange();
+        return TheFrmEvent();
+    }
+    static std::vector<Text> Dates(forms::FrmEvent& f) {
+        return {f.DateList().begin(), f.DateList().end()};
+    }
+
+    testing_support::FakeDateChange watch{clock};
+};
+
+TEST_F(DateChange, EachNoticeLooksAheadFromTheNewDayAndOpensTheWindow) {
+    using testing_support::FakeDateChange;
+    struct Row {
+        const char* name;
+        std::function<void(FakeDateChange&)> change;
+        std::string key; // the one day file, out of reach at start
+        Text todayLine;
+        ui::Color color;
+        Text targetDate;
+        int16_t offset;
+    } rows[] = {
+        {"midnight", [](FakeDateChange& w) { w.PassMidnight(); }, "0125",
+         u"２０００年０１月２４日　月曜日", 0, u"2000/01/25", 1},
+        {"wake two days later", [](FakeDateChange& w) { w.Resume(2); }, "0126",
+         u"２０００年０１月２５日　火曜日", 0, u"2000/01/26", 1},
+        {"clock set back a day", [](FakeDateChange& w) { w.SetClockBy(-1); }, "0122",
+         u"２０００年０１月２２日　土曜日", 0xFF0000, u"2000/01/22", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ui::DestroyForms();
+        std::filesystem::remove_all(c.NativeOf("Cal\\Event"));
+        beeps.count = 0;
+        forms::FrmEvent& f = StartOn({2000, 1, 23}, 1, {r.key});
+        ASSERT_FALSE(f.Visible());
+        r.change(watch);
+        EXPECT_EQ(f.LblToday.Caption(), r.todayLine);
+        EXPECT_EQ(f.LblToday.ForeColor(), r.color);
+        // As Main shows it at start: shown in its normal size, on the day, with one beep.
+        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(f.WindowState(), ui::vbNormal);
+        EXPECT_EQ(beeps.count, 1);
+        EXPECT_EQ(f.CurrentOffset(), r.offset);
+        EXPECT_EQ(f.LblTargetDate.Caption(), r.targetDate);
+        EXPECT_EQ(f.LblDay.Caption(), core::NumberText(r.offset));
+        EXPECT_EQ(f.LblEvent(0).Caption(), u"予定" + core::FromUtf8(r.key));
+        EXPECT_EQ(f.PicMsg.Visible(), r.offset == 0);
+        EXPECT_EQ(f.CmdDayChange(0).Enabled(), r.offset != 0);
+    }
+}
+
+TEST_F(DateChange, AWakeOnTheSameDayChangesNothing) {
+    forms::FrmEvent& f = StartOn({2000, 1, 23}, 1, {"0123", "0124"});
+    sora_test::Click(f.CmdDayChange(1));
+    ASSERT_EQ(f.CurrentOffset(), 1);
+    watch.Resume(0);
+    EXPECT_EQ(beeps.count, 1);
+    EXPECT_EQ(f.CurrentOffset(), 1);
+    EXPECT_EQ(f.LblTargetDate.Caption(), u"2000/01/24");
+}
+
+TEST_F(DateChange, WithoutEventsTheWindowStaysAsItIsAndShowsTheNewTodayEmpty) {
+    for (const bool inTray : {false, true}) {
+        SCOPED_TRACE(inTray ? "in the tray" : "shown");
+        ui::DestroyForms();
+        beeps.count = 0;
+        // Yesterday's event on a window that steps two days ahead.
+        forms::FrmEvent& f = StartOn({2000, 1, 23}, 2, {"0123", "0125"});
+        std::filesystem::remove(c.NativeOf("Cal\\Event\\0125.edt"));
+        if (inTray) {
+            sora_test::Click(f.CmdTaskTray);
+        }
+        watch.PassMidnight();
+        EXPECT_EQ(f.Visible(), !inTray);
+        EXPECT_EQ(beeps.count, 1);
+        EXPECT_EQ(f.LblToday.Caption(), u"２０００年０１月２４日　月曜日");
+        EXPECT_EQ(Dates(f), (std::vector<Text>{u"2000/01/24", u"", u"", u"", u"", u""}));
+        EXPECT_EQ(f.CurrentOffset(), 0);
+        EXPECT_EQ(f.MaxOffset(), 0);
+        EXPECT_EQ(f.LblTargetDate.Caption(), u"2000/01/24");
+        EXPECT_EQ(f.LblDay.Caption(), u"0");
+        EXPECT_EQ(f.LblEvent(0).Caption(), u"未登録");
+        EXPECT_EQ(TheFrmMain().TxtEvent(0).Text(), u"未登録");
+        EXPECT_FALSE(f.CmdDayChange(0).Enabled());
+        EXPECT_FALSE(f.CmdDayChange(1).Enabled());
+        EXPECT_TRUE(f.PicMsg.Visible());
+    }
+}
+
+TEST_F(DateChange, TheYearsEndAndTheTwentyNinthOfFebruary) {
+    struct Row {
+        const char* name;
+        core::Date yesterday;
+        int checkDays;
+        std::vector<std::string> keys;
+        Text todayLine;
+        std::vector<Text> dates;
+        int16_t offset;
+    } rows[] = {
+        {"31 December to 1 January",
+         {2000, 12, 31},
+         2,
+         {"1231", "0102"},
+         u"２００１年０１月０１日　月曜日",
+         {u"2001/01/01", u"2001/01/02"},
+         1},
+        {"into 29 February of a leap year",
+         {2004, 2, 28},
+         0,
+         {"0229"},
+         u"２００４年０２月２９日　日曜日",
+         {u"2004/02/29"},
+         0},
+        {"past 28 February of a common year",
+         {2001, 2, 27},
+         1,
+         {"0229", "0301"},
+         u"２００１年０２月２８日　水曜日",
+         {u"2001/02/28", u"2001/03/01"},
+         1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ui::DestroyForms();
+        std::filesystem::remove_all(c.NativeOf("Cal\\Event"));
+        forms::FrmEvent& f = StartOn(r.yesterday, r.checkDays, r.keys);
+        if (f.Visible()) {
+            sora_test::Click(f.CmdTaskTray);
+        }
+        watch.PassMidnight();
+        EXPECT_EQ(f.LblToday.Caption(), r.todayLine);
+        std::vector<Text> dates = r.dates;
+        dates.resize(6);
+        EXPECT_EQ(Dates(f), dates);
+        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(f.CurrentOffset(), r.offset);
+    }
+}
+
+TEST_F(DateChange, WaitsForTheRegistrationWindowAndKeepsWhatWasTyped) {
+    forms::FrmEvent& f = StartOn({2000, 1, 23}, 0, {"0123"});
+    ASSERT_EQ(beeps.count, 1);
+    bool sawChange = true;
+    ui::QueueModalAction([&](ui::Form& shown) {
+        auto& m = static_cast<forms::FrmMain&>(shown);
+        QApplication::setActiveWindow(ui::qt::NativeWindow(m));
+        m.CmbMonth.SetListIndex(0);
+        m.CmbDay.SetListIndex(24);
+        sora_test::Click(m.CmdEdit(0));
+        QWidget* box = ui::qt::NativeWidget(m.TxtEvent(0));
+        Type(box, QStringLiteral("abc"));
+        watch.PassMidnight();
+        // Nothing moves while the window is open: the line keeps its text and the focus.
+        sawChange = f.LblToday.Caption() != u"２０００年０１月２３日　日曜日" || beeps.count != 1;
+        EXPECT_EQ(m.TxtEvent(0).Text(), u"abc");
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        Type(box, QStringLiteral("def"));
+        // A look-ahead of one day, stored when the window closes.
+        m.CmbCheckDay.SetListIndex(1);
+        sora_test::Click(m.CmdClose);
+    });
+    sora_test::Click(f.CmdSet);
+    EXPECT_FALSE(sawChange);
+    EXPECT_EQ(DayBytes("0125"), Sjis(u"abcdef\r\n未登録\r\n未登録\r\n未登録\r\n未登録\r\n"));
+    // Once it closed, the new day with the settings as stored: the look-ahead of one day
+    // reaches the line just saved.
+    EXPECT_EQ(f.LblToday.Caption(), u"２０００年０１月２４日　月曜日");
+    EXPECT_EQ(f.CurrentOffset(), 1);
+    EXPECT_EQ(f.LblTargetDate.Caption(), u"2000/01/25");
+    EXPECT_EQ(f.LblEvent(0).Caption(), u"abcdef");
+    EXPECT_EQ(beeps.count, 2);
 }
 
 } // namespace

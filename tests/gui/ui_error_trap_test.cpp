@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/errors.h"
 #include "tests/support/gui_support.h"
@@ -111,6 +113,29 @@ TEST(ErrorTrapTest, TheMessageNamesNumberAndDescription) {
         EXPECT_EQ(ui::ErrorMessage(row.error), row.message) << row.name;
     }
     EXPECT_FALSE(ui::Ending());
+}
+
+} // namespace
+
+namespace {
+
+TEST(AfterHandlersTest, RunAtOnceOrAfterTheOutermostHandlerInTurn) {
+    std::vector<std::string> log;
+    ui::AfterHandlers([&] { log.push_back("between handlers"); });
+    ui::Trapped([&] {
+        ui::Trapped([&] {
+            ui::AfterHandlers([&] { log.push_back("first waiting"); });
+            log.push_back("inner handler");
+        });
+        ui::AfterHandlers([&] {
+            log.push_back("second waiting");
+            // Queued by a waiting action: after it, still before the queue is done.
+            ui::AfterHandlers([&] { log.push_back("third waiting"); });
+        });
+        log.push_back("outer handler");
+    });
+    EXPECT_EQ(log, (std::vector<std::string>{"between handlers", "inner handler", "outer handler",
+                                             "first waiting", "second waiting", "third waiting"}));
 }
 
 } // namespace

@@ -12,3 +12,7 @@ set_property(TEST platform_session_test APPEND PROPERTY ENVIRONMENT
 sora_test(platform_shell_operation_test LABEL unit
     SOURCES platform_shell_operation_test.cpp ../support/scripted_prompts.h
     LIBS platform test_support)
+sora_test(platform_date_change_test LABEL unit
+    SOURCES platform_date_change_test.cpp LIBS platform test_support Qt6::DBus Qt6::Core)
+set_property(TEST platform_date_change_test APPEND PROPERTY ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan_qt_dbus.supp")
