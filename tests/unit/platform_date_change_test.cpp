@@ -3,15 +3,12 @@
 // logind's wake from suspend (PrepareForSleep false, not true) on a private system bus.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,25 +17,19 @@
 
 #include "platform/date_change.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/private_bus.h"
 
 namespace {
 
 class DateChangeWatch : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // The system bus is a private one before anything opens it.
-        if (FILE* p = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r")) {
-            char line[512];
-            if (fgets(line, sizeof line, p) != nullptr) {
-                address = QString::fromLocal8Bit(line).trimmed();
-            }
-            if (fgets(line, sizeof line, p) != nullptr) {
-                daemonPid = std::atoi(line);
-            }
-            pclose(p);
+        // The system bus is a private one before anything opens it, or none at all.
+        if (privateBus.StartAsSystemBus()) {
+            address = QString::fromStdString(privateBus.address);
+        } else {
+            setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent", 1);
         }
-        setenv("DBUS_SYSTEM_BUS_ADDRESS",
-               address.isEmpty() ? "unix:path=/nonexistent" : address.toLocal8Bit().constData(), 1);
         static int argc = 1;
         static char name[] = "platform_date_change_test";
         static char* argv[] = {name, nullptr};
@@ -46,9 +37,7 @@ protected:
     }
     static void TearDownTestSuite() {
         QDBusConnection::disconnectFromBus(QStringLiteral("stand-in"));
-        if (daemonPid > 0) {
-            kill(daemonPid, SIGTERM);
-        }
+        privateBus.Stop();
     }
 
     void SetUp() override {
@@ -89,7 +78,7 @@ protected:
     }
 
     static inline QString address;
-    static inline int daemonPid = 0;
+    static inline testing_support::PrivateBus privateBus;
     static inline QCoreApplication* app = nullptr;
     testing_support::FakeClock clock; // at noon: no midnight unless a test moves it
     std::string folder;

@@ -19,6 +19,7 @@
 #include <set>
 
 #include "platform/session.h"
+#include "tests/support/private_bus.h"
 
 namespace {
 
@@ -71,23 +72,10 @@ private:
 class Session : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        FILE* p = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-        if (p == nullptr) {
+        if (!privateBus.StartAsSystemBus()) {
             return;
         }
-        char line[512];
-        if (fgets(line, sizeof line, p) != nullptr) {
-            address = QString::fromLocal8Bit(line).trimmed();
-        }
-        if (fgets(line, sizeof line, p) != nullptr) {
-            daemonPid = std::atoi(line);
-        }
-        pclose(p);
-        if (address.isEmpty()) {
-            return;
-        }
-        // Before anything opens the system bus: it is the private one from here on.
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", address.toLocal8Bit().constData(), 1);
+        address = QString::fromStdString(privateBus.address);
         static int argc = 1;
         static char name[] = "platform_session_test";
         static char* argv[] = {name, nullptr};
@@ -122,9 +110,7 @@ protected:
             delete worker;
             worker = nullptr;
         }
-        if (daemonPid > 0) {
-            kill(daemonPid, SIGTERM);
-        }
+        privateBus.Stop();
     }
 
     void SetUp() override {
@@ -158,7 +144,7 @@ protected:
     }
 
     static inline QString address;
-    static inline int daemonPid = 0;
+    static inline testing_support::PrivateBus privateBus;
     static inline QCoreApplication* app = nullptr;
     static inline QThread* worker = nullptr;
     static inline FakeLogind* fake = nullptr;
