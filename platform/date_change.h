@@ -24,7 +24,9 @@ public:
 // the folder of zoneFile; and, connected on a thread of its own a second after Start so it
 // costs start-up nothing, logind's PrepareForSleep(false) on the system bus. Without a system
 // bus the other two still serve.
-std::unique_ptr<DateChangeWatch> MakeLinuxDateChangeWatch(std::string zoneFile = "/etc/localtime");
+std::unique_ptr<DateChangeWatch> MakeLinuxDateChangeWatch();
+// The same watching another zone file than /etc/localtime.
+std::unique_ptr<DateChangeWatch> MakeLinuxDateChangeWatch(std::string zoneFile);
 
 // The watch the program starts: the Linux one unless a test installed another (not owned);
 // nullptr restores it.

@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/service.h"
 
 namespace platform {
 namespace {
@@ -21,8 +22,6 @@ namespace {
 constexpr int kBusDelayMs = 1000;
 // The timer fires this much past midnight, so the date read then is surely the new one.
 constexpr int64_t kPastMidnightNs = 5'000'000;
-
-DateChangeWatch* installed = nullptr;
 
 } // namespace
 
@@ -146,13 +145,20 @@ std::unique_ptr<DateChangeWatch> MakeLinuxDateChangeWatch(std::string zoneFile) 
     return std::make_unique<DateChangeWatchQt>(std::move(zoneFile));
 }
 
+std::unique_ptr<DateChangeWatch> MakeLinuxDateChangeWatch() {
+    return MakeLinuxDateChangeWatch("/etc/localtime");
+}
+
+namespace {
+using Seam = ServiceSeam<DateChangeWatch, MakeLinuxDateChangeWatch>;
+} // namespace
+
 DateChangeWatch& CurrentDateChangeWatch() {
-    static const std::unique_ptr<DateChangeWatch> real = MakeLinuxDateChangeWatch();
-    return installed != nullptr ? *installed : *real;
+    return Seam::Current();
 }
 
 void SetDateChangeWatch(DateChangeWatch* watch) {
-    installed = watch;
+    Seam::Set(watch);
 }
 
 } // namespace platform

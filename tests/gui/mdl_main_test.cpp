@@ -313,7 +313,7 @@ TEST_F(DateChange, EachNoticeLooksAheadFromTheNewDayAndOpensTheWindow) {
 
 TEST_F(DateChange, AWakeOnTheSameDayChangesNothing) {
     forms::FrmEvent& f = StartOn({2000, 1, 23}, 1, {"0123", "0124"});
-    sora_test::Click(f.CmdDayChange(1));
+    testing_support::Click(f.CmdDayChange(1));
     ASSERT_EQ(f.CurrentOffset(), 1);
     watch.Resume(0);
     EXPECT_EQ(beeps.count, 1);
@@ -330,7 +330,7 @@ TEST_F(DateChange, WithoutEventsTheWindowStaysAsItIsAndShowsTheNewTodayEmpty) {
         forms::FrmEvent& f = StartOn({2000, 1, 23}, 2, {"0123", "0125"});
         std::filesystem::remove(c.NativeOf("Cal\\Event\\0125.edt"));
         if (inTray) {
-            sora_test::Click(f.CmdTaskTray);
+            testing_support::Click(f.CmdTaskTray);
         }
         watch.PassMidnight();
         EXPECT_EQ(f.Visible(), !inTray);
@@ -387,7 +387,7 @@ TEST_F(DateChange, TheYearsEndAndTheTwentyNinthOfFebruary) {
         std::filesystem::remove_all(c.NativeOf("Cal\\Event"));
         forms::FrmEvent& f = StartOn(r.yesterday, r.checkDays, r.keys);
         if (f.Visible()) {
-            sora_test::Click(f.CmdTaskTray);
+            testing_support::Click(f.CmdTaskTray);
         }
         watch.PassMidnight();
         EXPECT_EQ(f.LblToday.Caption(), r.todayLine);
@@ -408,7 +408,7 @@ TEST_F(DateChange, WaitsForTheRegistrationWindowAndKeepsWhatWasTyped) {
         QApplication::setActiveWindow(ui::qt::NativeWindow(m));
         m.CmbMonth.SetListIndex(0);
         m.CmbDay.SetListIndex(24);
-        sora_test::Click(m.CmdEdit(0));
+        testing_support::Click(m.CmdEdit(0));
         QWidget* box = ui::qt::NativeWidget(m.TxtEvent(0));
         Type(box, QStringLiteral("abc"));
         watch.PassMidnight();
@@ -419,9 +419,9 @@ TEST_F(DateChange, WaitsForTheRegistrationWindowAndKeepsWhatWasTyped) {
         Type(box, QStringLiteral("def"));
         // A look-ahead of one day, stored when the window closes.
         m.CmbCheckDay.SetListIndex(1);
-        sora_test::Click(m.CmdClose);
+        testing_support::Click(m.CmdClose);
     });
-    sora_test::Click(f.CmdSet);
+    testing_support::Click(f.CmdSet);
     EXPECT_FALSE(sawChange);
     EXPECT_EQ(DayBytes("0125"), Sjis(u"abcdef\r\n未登録\r\n未登録\r\n未登録\r\n未登録\r\n"));
     // Once it closed, the new day with the settings as stored: the look-ahead of one day

@@ -3,7 +3,6 @@
 // logind's wake from suspend (PrepareForSleep false, not true) on a private system bus.
 #include <gtest/gtest.h>
 
-
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -122,12 +121,20 @@ TEST_F(DateChangeWatch, TheWakeFromSuspendOnTheSystemBus) {
         bus.send(m);
     };
     Start();
-    // The watch connects to the bus a little after it started: wake until it hears.
+    // The watch connects to the bus a little after it started: wake every 100 ms until it
+    // hears, then let the wakes still on their way arrive.
+    QElapsedTimer sent;
     EXPECT_TRUE(RunUntil([&] {
-        sleep(false);
+        if (!sent.isValid() || sent.elapsed() >= 100) {
+            sleep(false);
+            sent.restart();
+        }
         return notices >= 1;
     }));
-    RunFor(300);
+    for (int seen = -1; seen != notices;) {
+        seen = notices;
+        RunFor(300);
+    }
     notices = 0;
     // Going to sleep is no notice; the wake after it is one.
     sleep(true);
