@@ -73,7 +73,7 @@ TEST_F(EventWindow, TodayLineInFullWidthColouredByWeekday) {
         EXPECT_EQ(f.LblToday.Caption(), r.line);
         EXPECT_EQ(f.LblToday.ForeColor(), r.color) << core::ToUtf8(r.line);
     }
-    // The line does not follow the clock once the window exists.
+    // The line does not follow the clock by itself: only a change of date redraws it.
     clock.SetToday({2000, 1, 24});
     EXPECT_EQ(TheFrmEvent().LblToday.Caption(), u"１９９９年１２月３１日　金曜日");
 }
