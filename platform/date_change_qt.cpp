@@ -77,11 +77,11 @@ void DateChangeWatchQt::ArmMidnight() {
     const double toMidnight = std::max(0.0, CurrentClock().SecondsToNextMidnight());
     const int64_t at = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec +
                        std::llround(toMidnight * 1e9) + kPastMidnightNs;
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(at / 1'000'000'000);
-    spec.it_value.tv_nsec = static_cast<long>(at % 1'000'000'000);
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = static_cast<time_t>(at / 1'000'000'000);
+    expiry.it_value.tv_nsec = static_cast<long>(at % 1'000'000'000);
     // Cancelled when the clock is set, which is a notice of its own.
-    timerfd_settime(timerFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
+    timerfd_settime(timerFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry, nullptr);
 }
 
 void DateChangeWatchQt::TimerReady() {
