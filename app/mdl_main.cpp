@@ -96,6 +96,8 @@ void Main() {
 
     platform::SetTrayAppearedListener(
         [] { ui::Trapped([] { forms::TheFrmEvent().TrayAppeared(); }); });
+    platform::SetTrayMissingListener(
+        [] { ui::Trapped([] { forms::TheFrmEvent().TrayMissing(); }); });
     TaskTray::Shell_NotifyIconA(TaskTray::NIM_ADD, TrayIcon);
 
     if (found) {

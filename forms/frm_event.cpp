@@ -199,6 +199,13 @@ void FrmEvent::TrayAppeared() {
     waitingForTray_ = false;
 }
 
+void FrmEvent::TrayMissing() {
+    if (!Visible() && WindowState() == ui::vbMinimized) {
+        waitingForTray_ = true;
+        SetVisible(true);
+    }
+}
+
 void FrmEvent::CmdTaskTray_Click() {
     GoToTray();
 }

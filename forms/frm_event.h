@@ -32,6 +32,9 @@ public:
     void GoToTray();
     // A tray appeared after the program started.
     void TrayAppeared();
+    // The desktop answered that no tray is there after the window went into one on the
+    // chance: it comes back minimised on the task bar, as if no tray had been there.
+    void TrayMissing();
     // Ends the program as the window's unload does (the desktop session is ending).
     [[noreturn]] void EndProgram();
 

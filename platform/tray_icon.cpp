@@ -18,6 +18,11 @@ std::function<void()>& AppearedListener() {
     return listener;
 }
 
+std::function<void()>& MissingListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
 std::function<core::Text(uint32_t)>& IconResolver() {
     static std::function<core::Text(uint32_t)> resolver;
     return resolver;
@@ -72,6 +77,16 @@ void SetTrayAppearedListener(std::function<void()> listener) {
 void NotifyTrayAppeared() {
     if (AppearedListener()) {
         AppearedListener()();
+    }
+}
+
+void SetTrayMissingListener(std::function<void()> listener) {
+    MissingListener() = std::move(listener);
+}
+
+void NotifyTrayMissing() {
+    if (MissingListener()) {
+        MissingListener()();
     }
 }
 

@@ -1,8 +1,10 @@
 // The notification area (task tray) under its classic calls: Shell_NotifyIconA adds, changes
 // and removes an icon described by a NOTIFYICONDATA record, and the icon's mouse messages go
 // to the record's window as its callback message. On Linux a QSystemTrayIcon carries each icon
-// (StatusNotifierItem or XEmbed, whichever the desktop offers); a tray that appears later in
-// the session is noticed by events and the waiting icons are shown then.
+// (StatusNotifierItem or XEmbed, whichever the desktop offers). The start does not wait for
+// the desktop's answer whether a tray is there: an icon added meanwhile is shown when it
+// comes. A tray that appears later in the session is noticed by events and the waiting icons
+// are shown then.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +48,8 @@ public:
     virtual ~TrayService() = default;
     // NIM_ADD, NIM_MODIFY or NIM_DELETE on the icon (hWnd, uID) of the record; true on success.
     virtual bool Notify(uint32_t message, const NOTIFYICONDATA& data) = 0;
-    // True when a notification area is there to show icons now.
+    // True when a notification area is there to show icons, or may be: the first look for
+    // one is answered on the event loop, and the tray-missing listener runs if it finds none.
     virtual bool Available() = 0;
     // Sends the mouse message to every icon added, shown or still waiting for a tray, as a
     // click on the icon does.
@@ -78,6 +81,9 @@ void PostTrayMessage(const NOTIFYICONDATA& data, uint32_t mouseMessage);
 // Called once a tray that was missing has appeared and the waiting icons are shown.
 void SetTrayAppearedListener(std::function<void()> listener);
 void NotifyTrayAppeared();
+// Called when the first look finds no tray after Available() or NIM_ADD said there may be one.
+void SetTrayMissingListener(std::function<void()> listener);
+void NotifyTrayMissing();
 
 // The window layer tells which image file an icon handle (hIcon) shows and brings the window
 // of a handle to the front; without them icons are blank and SetForegroundWindow finds no

@@ -8,7 +8,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QFileInfo>
@@ -39,14 +40,6 @@ xcb_connection_t* XConnection() {
     return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-uint32_t InternAtom(xcb_connection_t* c, const QByteArray& name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
-    const uint32_t atom = r != nullptr ? r->atom : 0;
-    free(r);
-    return atom;
-}
-
 int ScreenNumber() {
     const QByteArray display = qgetenv("DISPLAY");
     const int dot = display.lastIndexOf('.');
@@ -56,15 +49,25 @@ int ScreenNumber() {
 
 } // namespace
 
-TrayWatch::TrayWatch(std::function<void()> changed) : changed_(std::move(changed)) {
+TrayWatch::TrayWatch(std::function<void()> answered) : answered_(std::move(answered)) {
     SetUpBus();
     SetUpDisplay();
 }
 
 TrayWatch::~TrayWatch() {
-    if (qApp != nullptr && root_ != 0) {
+    if (qApp != nullptr && displaySetUp_ && root_ != 0) {
         qApp->removeNativeEventFilter(this);
     }
+}
+
+TrayWatch::Answer TrayWatch::There() const {
+    if (bus_ == Answer::Yes || display_ == Answer::Yes) {
+        return Answer::Yes;
+    }
+    if (bus_ == Answer::Asking || display_ == Answer::Asking) {
+        return Answer::Asking;
+    }
+    return Answer::No;
 }
 
 void TrayWatch::SetUpBus() {
@@ -80,13 +83,50 @@ void TrayWatch::SetUpBus() {
         return;
     }
     busUsable_ = true;
+    // The owner watch only adds a match rule; the bus sends the changes.
     serviceWatcher_ = new QDBusServiceWatcher(QString::fromLatin1(kWatcherService), bus,
                                               QDBusServiceWatcher::WatchForOwnerChange, this);
     QObject::connect(serviceWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
                      [this] { Changed(); });
-    bus.connect(QString::fromLatin1(kWatcherService), QString::fromLatin1(kWatcherPath),
-                QString::fromLatin1(kWatcherService),
+    // From any sender: naming the watcher's service here would make Qt look up its owner
+    // there and then, waiting for the bus.
+    bus.connect(QString(), QString::fromLatin1(kWatcherPath), QString::fromLatin1(kWatcherService),
                 QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(OnHostRegistered()));
+    AskBus();
+}
+
+void TrayWatch::AskBus() {
+    if (!busUsable_) {
+        return;
+    }
+    if (bus_ == Answer::Asking) {
+        busAgain_ = true;
+        return;
+    }
+    bus_ = Answer::Asking;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QString::fromLatin1(kWatcherService), QString::fromLatin1(kWatcherPath),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QString::fromLatin1(kWatcherService) << QStringLiteral("IsStatusNotifierHostRegistered");
+    // A watcher that is not running answers with an error at once; none is started for us.
+    get.setAutoStartService(false);
+    auto* call =
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(get, 2000), this);
+    QObject::connect(call, &QDBusPendingCallWatcher::finished, this,
+                     [this](QDBusPendingCallWatcher* done) {
+                         const QDBusPendingReply<QDBusVariant> reply = *done;
+                         done->deleteLater();
+                         BusAnswered(reply.isValid() && reply.value().variant().toBool());
+                     });
+}
+
+void TrayWatch::BusAnswered(bool present) {
+    bus_ = present ? Answer::Yes : Answer::No;
+    if (busAgain_) {
+        busAgain_ = false;
+        AskBus();
+    }
+    Answered();
 }
 
 void TrayWatch::SetUpDisplay() {
@@ -103,47 +143,69 @@ void TrayWatch::SetUpDisplay() {
         return;
     }
     root_ = it.data->root;
-    managerAtom_ = InternAtom(c, "MANAGER");
-    selectionAtom_ = InternAtom(c, "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen));
-    // A tray manager announces itself with a MANAGER client message to the root window, sent
-    // to the clients that listen for structure changes there. Add that to our mask on root.
-    uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    if (xcb_get_window_attributes_reply_t* a =
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root_), nullptr)) {
-        mask |= a->your_event_mask;
-        free(a);
-    }
-    xcb_change_window_attributes(c, root_, XCB_CW_EVENT_MASK, &mask);
+    // Sent now, collected on the event loop: by then the answers are usually in.
+    const QByteArray selection = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
+    managerCookie_ = xcb_intern_atom(c, 0, 7, "MANAGER").sequence;
+    selectionCookie_ =
+        xcb_intern_atom(c, 0, static_cast<uint16_t>(selection.size()), selection.constData())
+            .sequence;
+    attributesCookie_ = xcb_get_window_attributes(c, root_).sequence;
     xcb_flush(c);
-    qApp->installNativeEventFilter(this);
+    AskDisplay();
 }
 
-bool TrayWatch::StatusNotifierHostPresent() {
-    if (!busUsable_) {
-        return false;
+void TrayWatch::AskDisplay() {
+    if (root_ == 0) {
+        return;
     }
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.interface()->isServiceRegistered(QString::fromLatin1(kWatcherService))) {
-        return false;
+    display_ = Answer::Asking;
+    if (displayQueued_) {
+        return;
     }
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        QString::fromLatin1(kWatcherService), QString::fromLatin1(kWatcherPath),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << QString::fromLatin1(kWatcherService) << QStringLiteral("IsStatusNotifierHostRegistered");
-    const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, 2000);
-    return reply.isValid() && reply.value().variant().toBool();
+    displayQueued_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { CollectDisplay(); }, Qt::QueuedConnection);
 }
 
-bool TrayWatch::XEmbedTrayPresent() {
+void TrayWatch::CollectDisplay() {
+    displayQueued_ = false;
     xcb_connection_t* c = XConnection();
-    if (c == nullptr || selectionAtom_ == 0) {
-        return false;
+    if (c == nullptr) {
+        display_ = Answer::No;
+        Answered();
+        return;
     }
-    xcb_get_selection_owner_reply_t* r =
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selectionAtom_), nullptr);
-    const bool present = r != nullptr && r->owner != XCB_NONE;
-    free(r);
-    return present;
+    if (!displaySetUp_) {
+        displaySetUp_ = true;
+        auto atom = [c](uint32_t sequence) {
+            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, {sequence}, nullptr);
+            const uint32_t a = r != nullptr ? r->atom : 0;
+            free(r);
+            return a;
+        };
+        managerAtom_ = atom(managerCookie_);
+        selectionAtom_ = atom(selectionCookie_);
+        // A tray manager announces itself with a MANAGER client message to the root window,
+        // sent to the clients that listen for structure changes there. Add that to our mask
+        // on root.
+        uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        if (xcb_get_window_attributes_reply_t* a =
+                xcb_get_window_attributes_reply(c, {attributesCookie_}, nullptr)) {
+            mask |= a->your_event_mask;
+            free(a);
+        }
+        xcb_change_window_attributes(c, root_, XCB_CW_EVENT_MASK, &mask);
+        qApp->installNativeEventFilter(this);
+    }
+    bool present = false;
+    if (selectionAtom_ != 0) {
+        xcb_get_selection_owner_reply_t* r =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selectionAtom_), nullptr);
+        present = r != nullptr && r->owner != XCB_NONE;
+        free(r);
+    }
+    display_ = present ? Answer::Yes : Answer::No;
+    Answered();
 }
 
 bool TrayWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -165,16 +227,21 @@ void TrayWatch::OnHostRegistered() {
 }
 
 void TrayWatch::Changed() {
-    // Coalesce a burst of signals into one look, after the event that brought them.
-    if (pending_) {
+    AskBus();
+    AskDisplay();
+}
+
+void TrayWatch::Answered() {
+    // Coalesce the answers of one turn of the event loop into one look.
+    if (answerQueued_) {
         return;
     }
-    pending_ = true;
+    answerQueued_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            pending_ = false;
-            changed_();
+            answerQueued_ = false;
+            answered_();
         },
         Qt::QueuedConnection);
 }
@@ -200,7 +267,11 @@ public:
             }
             records_[key] = data;
             Watch();
+            if (There() == TrayWatch::Answer::Asking) {
+                return true; // shown as soon as the tray is found there
+            }
             if (!Present()) {
+                toldAbsent_ = true;
                 return false; // kept; shown when a tray appears
             }
             Show(key);
@@ -235,7 +306,14 @@ public:
             return false;
         }
         Watch();
-        return Present();
+        if (There() == TrayWatch::Answer::Asking) {
+            return true; // the tray-missing listener runs if the answer is no
+        }
+        if (!Present()) {
+            toldAbsent_ = true;
+            return false;
+        }
+        return true;
     }
 
     void PostToIcons(uint32_t mouseMessage) override {
@@ -252,22 +330,26 @@ public:
 private:
     void Watch() {
         if (!watch_ && qGuiApp != nullptr) {
-            watch_ = std::make_unique<TrayWatch>([this] { TrayMayHaveChanged(); });
+            watch_ = std::make_unique<TrayWatch>([this] { TrayAnswered(); });
         }
     }
+
+    TrayWatch::Answer There() const { return watch_ ? watch_->There() : TrayWatch::Answer::No; }
 
     bool Present() {
-        if (!qtAsked_) {
-            // Qt has not fixed its backend yet: look for ourselves.
-            if (!watch_ || !(watch_->StatusNotifierHostPresent() || watch_->XEmbedTrayPresent())) {
-                return false;
-            }
-            qtAsked_ = true;
-        }
-        return QSystemTrayIcon::isSystemTrayAvailable();
+        // Once Qt made an icon it has fixed its backend: only Qt can tell whether that
+        // backend's tray is there. Before, our own look decides, and Qt is not asked.
+        return qtAsked_ ? QSystemTrayIcon::isSystemTrayAvailable()
+                        : There() == TrayWatch::Answer::Yes;
     }
 
-    void TrayMayHaveChanged() {
+    void TrayAnswered() {
+        const TrayWatch::Answer there = There();
+        if (there == TrayWatch::Answer::Asking) {
+            return;
+        }
+        const bool first = !answered_;
+        answered_ = true;
         bool shownAny = false;
         for (auto& [key, record] : records_) {
             if (icons_.count(key) == 0 && Present()) {
@@ -275,8 +357,13 @@ private:
                 shownAny = true;
             }
         }
-        if (shownAny) {
+        if (shownAny && toldAbsent_) {
+            toldAbsent_ = false;
             NotifyTrayAppeared();
+        } else if (first && there == TrayWatch::Answer::No) {
+            // The start went on as if the tray were there; it is not.
+            toldAbsent_ = true;
+            NotifyTrayMissing();
         }
     }
 
@@ -321,6 +408,7 @@ private:
                              }
                          });
         icon->show();
+        qtAsked_ = true;
         icons_[key] = std::move(icon);
     }
 
@@ -328,6 +416,8 @@ private:
     std::map<Key, std::unique_ptr<QSystemTrayIcon>> icons_;
     std::unique_ptr<TrayWatch> watch_;
     bool qtAsked_ = false;
+    bool answered_ = false;   // the first look has its answer
+    bool toldAbsent_ = false; // a caller was told there is no tray
 };
 
 } // namespace

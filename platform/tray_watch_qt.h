@@ -1,6 +1,8 @@
-// Watches for a notification area that appears after the program started: a
+// Looks for a notification area and watches for one that appears after the program started: a
 // StatusNotifierWatcher on the session bus with a host registered, or an XEmbed tray manager
-// taking its selection on the X display. Reacts to events only; nothing polls.
+// owning its selection on the X display. Nothing here waits on the bus or the display on the
+// way to the tray: questions are sent, and their answers are taken on the event loop. Reacts
+// to events only; nothing polls.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -16,13 +18,16 @@ namespace platform {
 class TrayWatch final : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
-    // `changed` runs (queued, on the event loop) whenever a tray may have come or gone.
-    explicit TrayWatch(std::function<void()> changed);
+    enum class Answer { Asking, Yes, No };
+
+    // Sends the first questions. `answered` runs on the event loop whenever an answer came
+    // that may change There().
+    explicit TrayWatch(std::function<void()> answered);
     ~TrayWatch() override;
 
-    // Whether a tray is there now, by asking the bus and the display.
-    bool StatusNotifierHostPresent();
-    bool XEmbedTrayPresent();
+    // Whether a tray is there, from the latest answers: Yes as soon as either side says so,
+    // No once both said no, Asking until then.
+    Answer There() const;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -32,13 +37,29 @@ public slots:
 private:
     void SetUpBus();
     void SetUpDisplay();
+    // A tray may have come or gone: ask both sides again.
     void Changed();
+    void AskBus();
+    void AskDisplay();
+    // On the event loop: the display's replies to the questions sent before.
+    void CollectDisplay();
+    void BusAnswered(bool present);
+    void Answered();
 
-    std::function<void()> changed_;
+    std::function<void()> answered_;
     QDBusServiceWatcher* serviceWatcher_ = nullptr;
     bool busUsable_ = false;
-    bool pending_ = false;
-    // X11 atoms and root window, or 0 when the display is not X11.
+    Answer bus_ = Answer::No;
+    bool busAgain_ = false; // a change came while a question was out
+    Answer display_ = Answer::No;
+    bool displayQueued_ = false;
+    bool answerQueued_ = false;
+    // The first questions to the display (atoms, the root's event mask), collected on the
+    // event loop; then the X11 atoms and root window, or 0 when the display is not X11.
+    uint32_t managerCookie_ = 0;
+    uint32_t selectionCookie_ = 0;
+    uint32_t attributesCookie_ = 0;
+    bool displaySetUp_ = false;
     uint32_t managerAtom_ = 0;
     uint32_t selectionAtom_ = 0;
     uint32_t root_ = 0;

@@ -110,6 +110,35 @@ TEST_F(MainTest, WithoutATrayTheWindowStaysOnTheTaskBar) {
     EXPECT_EQ(f.WindowState(), ui::vbMinimized);
 }
 
+TEST_F(MainTest, ATrayFoundMissingAfterTheStartBringsOnlyATrayedWindowBack) {
+    // The desktop's answer comes on the event loop, after Main went on as if a tray were there.
+    struct Row {
+        const char* name;
+        bool eventTomorrow;
+        int16_t stateAfter;
+    } rows[] = {
+        {"in the tray: back, minimised", false, ui::vbMinimized},
+        {"shown with an event: untouched", true, ui::vbNormal},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.eventTomorrow) {
+            Ini("CHECK:1\r\nSTART:0\r\n");
+            Day("0124", {u"明日"});
+        }
+        MdlMain::Main();
+        forms::FrmEvent& f = TheFrmEvent();
+        EXPECT_EQ(f.Visible(), r.eventTomorrow);
+        platform::NotifyTrayMissing();
+        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(f.WindowState(), r.stateAfter);
+        // As without a tray from the start: a tray that appears takes a minimised window.
+        platform::NotifyTrayAppeared();
+        EXPECT_EQ(f.Visible(), r.eventTomorrow);
+        ui::DestroyForms();
+    }
+}
+
 TEST_F(MainTest, LoadDayEventsFillsBothWindows) {
     MdlMain::EventDir = u"C:\\Cal\\Event\\";
     struct Row {
