@@ -59,8 +59,8 @@ void RemindIfDateChanged() {
     lookedAheadOn = today;
     forms::FrmEvent& frmEvent = forms::TheFrmEvent();
     frmEvent.StartNewDay();
-    CheckDays = CheckDaysOf(ReadCheckDays());
-    if (const std::optional<int16_t> found = ScanLookAhead(CheckDays)) {
+    CheckDays = store::CheckDaysOf(ReadCheckDays());
+    if (const std::optional<int16_t> found = store::ScanLookAhead(CheckDays)) {
         frmEvent.ShowEvent(*found);
         frmEvent.ShowFromTray();
         return;
@@ -77,9 +77,9 @@ void Main() {
     // Read before anything else reads the date: a midnight passing during start-up is then
     // looked at once more by the first check of the date.
     lookedAheadOn = platform::CurrentClock().Today();
-    EventDir = K().AddDirSep(platform::ProgramFolder()) + u"Event\\";
+    EventDir = store::EventDirFor(platform::ProgramFolder());
     K().DirMake(EventDir);
-    CheckDays = CheckDaysOf(ReadCheckDays());
+    CheckDays = store::CheckDaysOf(ReadCheckDays());
     TrayIcon.cbSize = sizeof(TaskTray::NOTIFYICONDATA);
 
     forms::FrmEvent& frmEvent = forms::TheFrmEvent();
@@ -92,7 +92,7 @@ void Main() {
 
     // The farthest day of the look-ahead window that has a file; the window then opens on
     // the nearest.
-    const std::optional<int16_t> found = ScanLookAhead(CheckDays);
+    const std::optional<int16_t> found = store::ScanLookAhead(CheckDays);
 
     platform::SetTrayAppearedListener(
         [] { ui::Trapped([] { forms::TheFrmEvent().TrayAppeared(); }); });
@@ -116,15 +116,15 @@ void WatchDateChange() {
 void LoadDayEvents(core::Text key) {
     forms::FrmMain& frmMain = forms::TheFrmMain();
     forms::FrmEvent& frmEvent = forms::TheFrmEvent();
-    for (int16_t slot = 1; slot <= kSlots; ++slot) {
-        frmMain.TxtEvent(static_cast<int16_t>(slot - 1)).SetText(kPlaceholder);
-        frmEvent.LblEvent(static_cast<int16_t>(slot - 1)).SetCaption(kPlaceholder);
+    for (int16_t slot = 1; slot <= store::kSlots; ++slot) {
+        frmMain.TxtEvent(static_cast<int16_t>(slot - 1)).SetText(store::kPlaceholder);
+        frmEvent.LblEvent(static_cast<int16_t>(slot - 1)).SetCaption(store::kPlaceholder);
     }
-    if (!K().ExistFile(DayFilePath(key))) {
+    if (!K().ExistFile(store::DayFilePath(key))) {
         return;
     }
-    const DaySlots daySlots = ReadDaySlots(key);
-    for (int16_t i = 0; i < kSlots; ++i) {
+    const store::DaySlots daySlots = store::ReadDaySlots(key);
+    for (int16_t i = 0; i < store::kSlots; ++i) {
         frmMain.TxtEvent(i).SetText(daySlots[static_cast<size_t>(i)]);
         frmEvent.LblEvent(i).SetCaption(daySlots[static_cast<size_t>(i)]);
     }
@@ -132,7 +132,7 @@ void LoadDayEvents(core::Text key) {
 
 void LoadSettings() {
     forms::FrmMain& frmMain = forms::TheFrmMain();
-    const Settings s = ReadSettings();
+    const store::Settings s = store::ReadSettings();
     if (!s.fileExists) {
         frmMain.CmbCheckDay.SetListIndex(0);
         frmMain.ChkStartUp.SetValue(0);
@@ -144,10 +144,6 @@ void LoadSettings() {
     if (s.start) {
         frmMain.ChkStartUp.SetValue(static_cast<int16_t>(*s.start));
     }
-}
-
-core::Text ReadCheckDays() {
-    return ReadCheckDaysValue();
 }
 
 void WatchSessionEnd() {

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "app/event_store.h"
 #include "app/task_tray.h"
 #include "core/text.h"
+#include "store/event_store.h"
 
 namespace MdlMain {
 
@@ -30,8 +30,9 @@ void LoadDayEvents(core::Text key);
 // The registration window's two settings from the settings file, or "0" and unticked.
 void LoadSettings();
 
-// The raw CHECK value (one character, possibly empty), "0" when there is none.
-core::Text ReadCheckDays();
+// The event folder and the settings reader are the store's.
+using store::EventDir;
+using store::ReadCheckDays;
 
 // Looks ahead again at every change of date while the program runs (midnight, the wake from
 // suspend, a set clock or time zone), as Main does when started on the new day: the today

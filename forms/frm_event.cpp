@@ -1,6 +1,5 @@
 #include "forms/frm_event.h"
 
-#include "app/event_store.h"
 #include "app/mdl_main.h"
 #include "app/task_tray.h"
 #include "core/civil_date.h"
@@ -8,6 +7,7 @@
 #include "forms/frm_about.h"
 #include "forms/frm_main.h"
 #include "platform/clock.h"
+#include "store/event_store.h"
 #include "toollib/kespar_cmd.h"
 #include "ui/services.h"
 
@@ -97,7 +97,7 @@ void FrmEvent::ShowEvent(int16_t n) {
             K().ChangeDate(8, core::DateText(core::AddDays(today, i)), u"/");
     }
     for (int16_t i = 0; i <= maxOffset_; ++i) {
-        if (K().ExistFile(MdlMain::DayFilePath(ListedDayKey(i)))) {
+        if (K().ExistFile(store::DayFilePath(ListedDayKey(i)))) {
             currentOffset_ = i;
             break;
         }

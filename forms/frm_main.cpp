@@ -1,12 +1,12 @@
 #include "forms/frm_main.h"
 
-#include "app/event_store.h"
 #include "app/mdl_main.h"
 #include "core/civil_date.h"
 #include "core/cp932.h"
 #include "core/numbers.h"
 #include "platform/paths.h"
 #include "platform/shell_link.h"
+#include "store/event_store.h"
 #include "toollib/kespar_cmd.h"
 #include "ui/services.h"
 
@@ -87,7 +87,7 @@ void FrmMain::Form_Load() {
 
 void FrmMain::Form_Unload(int16_t& Cancel) {
     (void)Cancel;
-    MdlMain::WriteSettings(CmbCheckDay.Text(), ChkStartUp.Value());
+    store::WriteSettings(CmbCheckDay.Text(), ChkStartUp.Value());
     if (ChkStartUp.Value() == ui::vbChecked) {
         const core::Text target = K().AddDirSep(platform::ProgramFolder()) +
                                   BaseName(platform::ProgramFileName()) + u".Exe";
@@ -162,11 +162,11 @@ void FrmMain::TxtEvent_KeyPress(int16_t Index, int16_t& KeyAscii) {
 }
 
 void FrmMain::SaveDay() {
-    MdlMain::DaySlots daySlots;
-    for (int16_t i = 0; i < MdlMain::kSlots; ++i) {
+    store::DaySlots daySlots;
+    for (int16_t i = 0; i < store::kSlots; ++i) {
         daySlots[static_cast<size_t>(i)] = TxtEvent(i).Text();
     }
-    MdlMain::SaveDay(ChosenKey(), daySlots);
+    store::SaveDay(ChosenKey(), daySlots);
 }
 
 void FrmMain::TxtEvent_LostFocus(int16_t Index) {
@@ -182,7 +182,7 @@ void FrmMain::SaveEditedEventIfLoaded() {
     if (!f.IsLoaded()) {
         return;
     }
-    for (int16_t i = 0; i < MdlMain::kSlots; ++i) {
+    for (int16_t i = 0; i < store::kSlots; ++i) {
         if (f.TxtEvent(i).Enabled()) {
             f.SaveDay();
             return;
@@ -198,7 +198,7 @@ void FrmMain::CmdDelete_Click() {
         ui::vbYes) {
         return;
     }
-    K().ExistKill(MdlMain::DayFilePath(key));
+    K().ExistKill(store::DayFilePath(key));
     MdlMain::LoadDayEvents(key);
 }
 

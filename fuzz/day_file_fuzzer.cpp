@@ -6,25 +6,25 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/event_store.h"
 #include "core/cp932.h"
 #include "fuzz/store_folder.h"
+#include "store/event_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzing::StoreFolder folder;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     folder.Put("0123.edt", bytes);
-    if (!MdlMain::DayFileExists(u"0123")) {
+    if (!store::DayFileExists(u"0123")) {
         std::abort();
     }
-    const MdlMain::DaySlots slots = MdlMain::ReadDaySlots(u"0123");
+    const store::DaySlots slots = store::ReadDaySlots(u"0123");
     // Every line a slot holds comes from the file: no CR in it, no more characters than bytes.
     size_t units = 0;
     for (const core::Text& s : slots) {
         if (s.find(u'\r') != core::Text::npos) {
             std::abort();
         }
-        if (s != MdlMain::kPlaceholder) {
+        if (s != store::kPlaceholder) {
             units += s.size();
         }
     }
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
         for (size_t i = 1; i < slots.size(); ++i) {
-            if (slots[i] != MdlMain::kPlaceholder) {
+            if (slots[i] != store::kPlaceholder) {
                 std::abort();
             }
         }

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/event_store.h"
 #include "app/mdl_main.h"
 #include "forms/frm_event.h"
 #include "forms/frm_main.h"
 #include "fuzz/store_folder.h"
+#include "store/event_store.h"
 #include "ui/toolkit.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     folder.Put("0123.edt", bytes);
     folder.Put("Soravintheque.Ini", bytes);
     MdlMain::LoadDayEvents(u"0123");
-    const MdlMain::DaySlots stored = MdlMain::ReadDaySlots(u"0123");
-    for (int16_t i = 0; i < MdlMain::kSlots; ++i) {
+    const store::DaySlots stored = store::ReadDaySlots(u"0123");
+    for (int16_t i = 0; i < store::kSlots; ++i) {
         if (forms::TheFrmEvent().LblEvent(i).Caption() != stored[static_cast<size_t>(i)] ||
             forms::TheFrmMain().TxtEvent(i).Text() != stored[static_cast<size_t>(i)]) {
             std::abort();
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MdlMain::LoadSettings();
     const int16_t check = forms::TheFrmMain().CmbCheckDay.ListIndex();
     const int16_t start = forms::TheFrmMain().ChkStartUp.Value();
-    const int16_t days = MdlMain::CheckDaysOf(MdlMain::ReadCheckDays());
+    const int16_t days = store::CheckDaysOf(MdlMain::ReadCheckDays());
     if (check < -1 || check > 5 || start < 0 || start > 2 || days < 0 || days > 5) {
         std::abort();
     }

@@ -6,19 +6,19 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/event_store.h"
 #include "fuzz/store_folder.h"
+#include "store/event_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzing::StoreFolder folder;
     folder.Put("Soravintheque.Ini", std::string_view(reinterpret_cast<const char*>(data), size));
-    const core::Text raw = MdlMain::ReadCheckDaysValue();
-    const int16_t days = MdlMain::CheckDaysOf(raw);
-    if (raw.size() > 1 || days < 0 || days > MdlMain::kMaxCheckDays) {
+    const core::Text raw = store::ReadCheckDays();
+    const int16_t days = store::CheckDaysOf(raw);
+    if (raw.size() > 1 || days < 0 || days > store::kMaxCheckDays) {
         std::abort();
     }
-    const MdlMain::Settings s = MdlMain::ReadSettings();
-    if (!s.fileExists || (s.check && (*s.check < 0 || *s.check > MdlMain::kMaxCheckDays)) ||
+    const store::Settings s = store::ReadSettings();
+    if (!s.fileExists || (s.check && (*s.check < 0 || *s.check > store::kMaxCheckDays)) ||
         (s.start && (*s.start < 0 || *s.start > 2))) {
         std::abort();
     }

@@ -1,5 +1,5 @@
 // A temporary Event folder for the reader fuzzers: made once per process, named as the program
-// names it (Windows form, trailing backslash) in MdlMain::EventDir, removed at exit.
+// names it (Windows form, trailing backslash) in store::EventDir, removed at exit.
 #pragma once
 
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/event_store.h"
 #include "platform/paths.h"
+#include "store/event_store.h"
 
 namespace fuzzing {
 
@@ -24,7 +24,7 @@ public:
             std::abort();
         }
         native_ = name;
-        MdlMain::EventDir = platform::FromNative(native_) + u"\\";
+        store::EventDir = platform::FromNative(native_) + u"\\";
     }
     ~StoreFolder() {
         std::error_code ignored;

@@ -20,7 +20,8 @@ public:
         clock_gettime(CLOCK_REALTIME, &ts);
         std::tm local{};
         localtime_r(&ts.tv_sec, &local);
-        return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
+        return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+               static_cast<double>(ts.tv_nsec) / 1e9;
     }
     double SecondsToNextMidnight() override {
         timespec ts{};
@@ -31,12 +32,12 @@ public:
         next.tm_hour = next.tm_min = next.tm_sec = 0;
         next.tm_isdst = -1; // the zone's rule for that day, not today's
         const std::time_t midnight = std::mktime(&next);
-        return static_cast<double>(midnight - ts.tv_sec) - ts.tv_nsec / 1e9;
+        return static_cast<double>(midnight - ts.tv_sec) - static_cast<double>(ts.tv_nsec) / 1e9;
     }
     double MonotonicSeconds() override {
         timespec ts{};
         clock_gettime(CLOCK_MONOTONIC, &ts);
-        return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
     }
 };
 

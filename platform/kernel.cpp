@@ -18,7 +18,7 @@
 
 #include "core/errors.h"
 #include "platform/files.h"
-#include "platform/mounts.h"
+#include "platform/mounts_p.h"
 #include "platform/paths.h"
 #include "platform/posix_p.h"
 #include "platform/service.h"

@@ -1,4 +1,4 @@
-#include "platform/mounts.h"
+#include "platform/mounts_p.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -68,8 +68,9 @@ bool MountOf(const std::string& nativeFolder, Mount& mount) {
         m.source = Unescape(source);
         const size_t colon = majMin.find(':');
         if (colon != std::string::npos) {
-            m.device = makedev(std::strtoul(majMin.c_str(), nullptr, 10),
-                               std::strtoul(majMin.c_str() + colon + 1, nullptr, 10));
+            m.device = makedev(
+                static_cast<unsigned int>(std::strtoul(majMin.c_str(), nullptr, 10)),
+                static_cast<unsigned int>(std::strtoul(majMin.c_str() + colon + 1, nullptr, 10)));
         }
         if (!IsUnder(real, m.mountPoint)) {
             continue;

@@ -26,7 +26,7 @@
 #include "core/cp932.h"
 #include "platform/icon_file_qt.h"
 #include "platform/tray_icon.h"
-#include "platform/tray_watch_qt.h"
+#include "platform/tray_watch_p.h"
 
 namespace platform {
 namespace {
@@ -42,8 +42,8 @@ xcb_connection_t* XConnection() {
 
 int ScreenNumber() {
     const QByteArray display = qgetenv("DISPLAY");
-    const int dot = display.lastIndexOf('.');
-    const int colon = display.lastIndexOf(':');
+    const qsizetype dot = display.lastIndexOf('.');
+    const qsizetype colon = display.lastIndexOf(':');
     return (dot > colon && colon >= 0) ? display.mid(dot + 1).toInt() : 0;
 }
 

@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/screenshots}")
 build=$root/build/gallery
 mkdir -p "$out"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORA_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORA_WERROR=ON -DSORA_BENCH=OFF >/dev/null
 cmake --build "$build" --target sora_gallery --parallel "$(nproc)"
 exe=$(find "$build" -name sora_gallery -type f -perm -u+x | head -1)
 export QT_QPA_PLATFORM=xcb QT_FONT_DPI=96 LC_ALL=C.UTF-8

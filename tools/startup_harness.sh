@@ -27,10 +27,10 @@ fi
 probe_dir="$root/build/harness-probe"
 plain_dir="$root/build/harness"
 echo "== building the measuring build (probe) and the normal build"
-cmake -S "$root" -B "$probe_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORA_TESTS=OFF \
+cmake -S "$root" -B "$probe_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORA_WERROR=ON -DSORA_TESTS=OFF \
     -DSORA_BENCH=ON -DSORA_STARTUP_PROBE=ON >/dev/null
 cmake --build "$probe_dir" --parallel "$(nproc)" --target soravintheque floor launch_timer library_bench
-cmake -S "$root" -B "$plain_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORA_TESTS=OFF \
+cmake -S "$root" -B "$plain_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORA_WERROR=ON -DSORA_TESTS=OFF \
     -DSORA_BENCH=OFF >/dev/null
 cmake --build "$plain_dir" --parallel "$(nproc)" --target soravintheque
 

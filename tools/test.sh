@@ -19,7 +19,7 @@ unset ASAN_OPTIONS UBSAN_OPTIONS
 
 # The fuzzers: their own clang build, only the fuzz targets, each run for a bounded time.
 cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DSORA_FUZZ=ON -DSORA_TESTS=OFF -DSORA_BENCH=OFF >/dev/null
+    -DCMAKE_CXX_COMPILER=clang++ -DSORA_WERROR=ON -DSORA_FUZZ=ON -DSORA_TESTS=OFF -DSORA_BENCH=OFF >/dev/null
 cmake --build "$root/build/fuzz" --parallel "$jobs" --target fuzzers
 fuzz_failed=0
 if ! "$root/fuzz/run.sh" "$root/build/fuzz" "$fuzz_seconds"; then

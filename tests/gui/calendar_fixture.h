@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "app/event_store.h"
 #include "app/mdl_main.h"
 #include "core/cp932.h"
 #include "platform/paths.h"
 #include "platform/tray_icon.h"
+#include "store/event_store.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_tray.h"
 #include "tests/support/gui_support.h"

@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "app/event_store.h"
 #include "core/text.h"
 #include "forms/frm_main.h"
 #include "platform/paths.h"
+#include "store/event_store.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/temp_drive.h"
@@ -125,7 +125,7 @@ protected:
     int Child(const Case& c, int boxFd) {
         setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
         platform::OverrideProgramPath(u"C:\\app\\soravintheque");
-        MdlMain::EventDir = MdlMain::EventDirFor(u"C:\\app");
+        store::EventDir = store::EventDirFor(u"C:\\app");
         testing_support::FakeClock clock({2000, 1, 23});
         testing_support::CountingBeep beep;
         PipedBoxes piped(boxFd);
@@ -209,6 +209,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ReadOnlySettings", Fault::kReadOnly, Write::kSettings, "実行時エラー '70':"},
         Case{"MissingDayFile", Fault::kMissing, Write::kDayFile, "実行時エラー '76':"},
         Case{"MissingSettings", Fault::kMissing, Write::kSettings, "実行時エラー '76':"}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 } // namespace

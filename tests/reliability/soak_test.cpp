@@ -17,12 +17,12 @@
 #include <fstream>
 #include <string>
 
-#include "app/event_store.h"
 #include "app/mdl_main.h"
 #include "core/civil_date.h"
 #include "forms/frm_event.h"
 #include "forms/frm_main.h"
 #include "platform/paths.h"
+#include "store/event_store.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/temp_drive.h"
@@ -73,8 +73,8 @@ TEST(Soak, TenThousandRoundsOfScanLoadEditAndSaveKeepMemoryAndDescriptorsFlat) {
     testing_support::FakeClock clock({2000, 1, 23});
     testing_support::RecordingBoxes boxes;
     testing_support::CountingBeep beep;
-    MdlMain::EventDir = MdlMain::EventDirFor(u"C:\\app");
-    MdlMain::WriteSettings(u"3", 0);
+    MdlMain::EventDir = store::EventDirFor(u"C:\\app");
+    store::WriteSettings(u"3", 0);
     // Three days of the look-ahead window; the scan finds the farthest, a load shows each.
     const int days[] = {24, 25, 26};
 
@@ -83,8 +83,8 @@ TEST(Soak, TenThousandRoundsOfScanLoadEditAndSaveKeepMemoryAndDescriptorsFlat) {
     Figures first{};
     Figures warm{};
     for (int round = 1; round <= kRounds; ++round) {
-        const int16_t checkDays = MdlMain::CheckDaysOf(MdlMain::ReadCheckDays());
-        const std::optional<int16_t> found = MdlMain::ScanLookAhead(checkDays);
+        const int16_t checkDays = store::CheckDaysOf(MdlMain::ReadCheckDays());
+        const std::optional<int16_t> found = store::ScanLookAhead(checkDays);
         ASSERT_EQ(found.has_value(), round > 1) << "round " << round;
 
         const int day = days[round % 3];
@@ -93,19 +93,19 @@ TEST(Soak, TenThousandRoundsOfScanLoadEditAndSaveKeepMemoryAndDescriptorsFlat) {
         frmMain.CmbMonth.SetListIndex(0);
         frmMain.CmbDay.SetListIndex(static_cast<int16_t>(day - 1));
         MdlMain::LoadDayEvents(key);
-        const MdlMain::DaySlots stored = MdlMain::ReadDaySlots(key);
-        for (int16_t i = 0; i < MdlMain::kSlots; ++i) {
+        const store::DaySlots stored = store::ReadDaySlots(key);
+        for (int16_t i = 0; i < store::kSlots; ++i) {
             ASSERT_EQ(forms::TheFrmEvent().LblEvent(i).Caption(), stored[static_cast<size_t>(i)]);
             ASSERT_EQ(frmMain.TxtEvent(i).Text(), stored[static_cast<size_t>(i)]);
         }
 
-        const int16_t slot = static_cast<int16_t>(round % MdlMain::kSlots);
+        const int16_t slot = static_cast<int16_t>(round % store::kSlots);
         const core::Text text = u"ｲﾍﾞﾝﾄ " + core::NumberText(round);
         frmMain.TxtEvent(slot).SetEnabled(true);
         frmMain.TxtEvent(slot).SetText(text);
         forms::FrmMain::SaveEditedEventIfLoaded();
         frmMain.TxtEvent(slot).SetEnabled(false);
-        ASSERT_EQ(MdlMain::ReadDaySlots(key)[static_cast<size_t>(slot)], text) << "round " << round;
+        ASSERT_EQ(store::ReadDaySlots(key)[static_cast<size_t>(slot)], text) << "round " << round;
 
         if (round % 10 == 0) {
             frmMain.Unload(); // writes the settings and the shortcut, as closing it does

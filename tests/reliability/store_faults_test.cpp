@@ -28,16 +28,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/event_store.h"
 #include "core/cp932.h"
 #include "core/errors.h"
+#include "store/event_store.h"
 #include "tests/support/temp_drive.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using core::Text;
-using MdlMain::DaySlots;
+using store::DaySlots;
 
 constexpr uid_t kNobody = 65534;
 constexpr int kSkipped = 77;
@@ -111,9 +111,9 @@ class StoreFaults : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(Event());
-        MdlMain::EventDir = u"C:\\Event\\";
-        MdlMain::SaveDay(u"0124", kOldDay);
-        MdlMain::WriteSettings(u"3", 1);
+        store::EventDir = u"C:\\Event\\";
+        store::SaveDay(u"0124", kOldDay);
+        store::WriteSettings(u"3", 1);
         oldSettings_ = ReadBytes(SettingsPath());
         ASSERT_EQ(ReadBytes(DayPath()), DayBytes(kOldDay));
     }
@@ -148,9 +148,9 @@ struct Write {
 
 const std::vector<Write>& Writes() {
     static const std::vector<Write> writes = {
-        {"day file", [] { MdlMain::SaveDay(u"0124", kNewDay); }},
-        {"new day file", [] { MdlMain::SaveDay(u"0125", kNewDay); }},
-        {"settings", [] { MdlMain::WriteSettings(u"5", 0); }},
+        {"day file", [] { store::SaveDay(u"0124", kNewDay); }},
+        {"new day file", [] { store::SaveDay(u"0125", kNewDay); }},
+        {"settings", [] { store::WriteSettings(u"5", 0); }},
     };
     return writes;
 }
@@ -192,8 +192,8 @@ TEST_F(StoreFaults, FullTmpfsFailsEveryWriteAsDiskFullAndKeepsTheOldFile) {
                 mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=16k") != 0) {
                 return kSkipped;
             }
-            MdlMain::SaveDay(u"0124", kOldDay);
-            MdlMain::WriteSettings(u"3", 1);
+            store::SaveDay(u"0124", kOldDay);
+            store::WriteSettings(u"3", 1);
             // Fill what is left, to the last block.
             const int fd = open((mountPoint + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
             const std::string block(512, 'x');
@@ -227,12 +227,12 @@ TEST_F(StoreFaults, ReadOnlyEventFolderRefusesEveryChangeAndKeepsTheFiles) {
         int error;
     };
     const std::vector<Case> cases = {
-        {"day file", [] { MdlMain::SaveDay(u"0124", kNewDay); }, core::kPermissionDenied},
-        {"new day file", [] { MdlMain::SaveDay(u"0125", kNewDay); }, core::kPermissionDenied},
-        {"settings", [] { MdlMain::WriteSettings(u"5", 0); }, core::kPermissionDenied},
+        {"day file", [] { store::SaveDay(u"0124", kNewDay); }, core::kPermissionDenied},
+        {"new day file", [] { store::SaveDay(u"0125", kNewDay); }, core::kPermissionDenied},
+        {"settings", [] { store::WriteSettings(u"5", 0); }, core::kPermissionDenied},
         {"day cleared",
          [] {
-             MdlMain::SaveDay(u"0124", DaySlots{u"未登録", u"", u" ", u"　", u"未登録"});
+             store::SaveDay(u"0124", DaySlots{u"未登録", u"", u" ", u"　", u"未登録"});
          },
          core::kPathFileAccess},
     };
@@ -284,13 +284,13 @@ TEST_F(StoreFaults, KilledAtRandomMomentsOfRepeatedSavesTheDayFileIsOldOrNew) {
         const pid_t pid = fork();
         if (pid == 0) {
             close(ready[0]);
-            MdlMain::SaveDay(u"0124", kNewDay);
+            store::SaveDay(u"0124", kNewDay);
             // Signal the first completed save, then keep saving until killed.
             if (write(ready[1], "r", 1) != 1) {
                 _exit(1);
             }
             for (int i = 0;; ++i) {
-                MdlMain::SaveDay(u"0124", (i % 2) != 0 ? kNewDay : kOldDay);
+                store::SaveDay(u"0124", (i % 2) != 0 ? kNewDay : kOldDay);
             }
         }
         close(ready[1]);

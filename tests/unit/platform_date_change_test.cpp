@@ -63,7 +63,7 @@ protected:
     static bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
         QElapsedTimer t;
         t.start();
-        while (!done() && t.elapsed() < seconds * 1000) {
+        while (!done() && static_cast<double>(t.elapsed()) < seconds * 1000) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
         return done();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <vector>
 
 #include "core/cp932.h"
@@ -72,7 +74,7 @@ TEST(FormatPathName, ShortensToTheWidth) {
     EXPECT_EQ(shortened.size(), 39u);
     EXPECT_EQ(k.FormatPathName(41, fortyOne + u"c").size(), 39u);
 
-    for (int16_t tiny : {5, 4, 1, 0, -3}) {
+    for (const int16_t tiny : std::initializer_list<int16_t>{5, 4, 1, 0, -3}) {
         EXPECT_EQ(k.FormatPathName(tiny, u"C:\\abcdef"), u"...") << tiny;
     }
     EXPECT_EQ(k.FormatPathName(6, u"C:\\abcdef"), u"C...f");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "core/cp932.h"
 #include "tests/support/fake_input_method.h"
 #include "toollib/kespar_cmd.h"
@@ -24,14 +26,15 @@ TEST(ChangeKeyCode, CtrlAloneGoesThroughTheTable) {
         EXPECT_EQ(k.ChangeKeyCode(r.key, 2), r.result) << r.key;
     }
     // Keys outside the table give 0 with Ctrl alone.
-    for (int16_t key : {52, 112, 114, 115, 120, 121, 122, 123, 66, 90, 0, -1}) {
+    for (const int16_t key :
+         std::initializer_list<int16_t>{52, 112, 114, 115, 120, 121, 122, 123, 66, 90, 0, -1}) {
         EXPECT_EQ(k.ChangeKeyCode(key, 2), 0) << key;
     }
 }
 
 TEST(ChangeKeyCode, OtherShiftStatesLeaveTheKey) {
     toollib::KesparCmd k;
-    for (int16_t shift : {0, 1, 3, 4, 6, 7, -2}) {
+    for (const int16_t shift : std::initializer_list<int16_t>{0, 1, 3, 4, 6, 7, -2}) {
         EXPECT_EQ(k.ChangeKeyCode(65, shift), 65) << shift;
         EXPECT_EQ(k.ChangeKeyCode(52, shift), 52) << shift;
     }

@@ -24,7 +24,7 @@ public:
 };
 
 float ShownAt(float twips) {
-    return std::lround(twips / 15.0f) * 15.0f;
+    return static_cast<float>(std::lround(twips / 15.0f)) * 15.0f;
 }
 
 TEST(CenterFormTest, CentresOnTheWholeScreenAndLetsEventsRun) {

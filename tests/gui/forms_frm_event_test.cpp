@@ -23,7 +23,7 @@ protected:
     FrmEvent& StartWith(int checkDays, std::initializer_list<int> offsets) {
         Ini("CHECK:" + std::to_string(checkDays) + "\r\nSTART:0\r\n");
         for (int o : offsets) {
-            Day(core::ToUtf8(MdlMain::DayKeyOf(core::AddDays(clock.Today(), o))),
+            Day(core::ToUtf8(store::DayKeyOf(core::AddDays(clock.Today(), o))),
                 {u"イベント" + core::NumberText(o)});
         }
         MdlMain::Main();

@@ -10,7 +10,7 @@
 #include "core/civil_date.h"
 #include "core/text.h"
 
-namespace MdlMain {
+namespace store {
 
 using core::Text;
 
@@ -54,8 +54,9 @@ SettingKind KindOfSettingLine(const Text& line);
 Text RawSettingValue(const Text& line);
 int SettingDigit(const Text& line);
 
-// The raw CHECK value of the first CHECK line ("0" when there is no file or no such line).
-Text ReadCheckDaysValue();
+// The raw CHECK value of the first CHECK line (one character, possibly empty), "0" when there is
+// no file or no such line.
+Text ReadCheckDays();
 
 // The days to look ahead for a raw CHECK value: its digit, 6 to 9 counting as 5.
 int16_t CheckDaysOf(const Text& rawValue);
@@ -77,4 +78,4 @@ void WriteSettings(const Text& checkText, int startValue);
 // exists, or nothing.
 std::optional<int16_t> ScanLookAhead(int16_t checkDays);
 
-} // namespace MdlMain
+} // namespace store

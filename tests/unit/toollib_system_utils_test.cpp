@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         DriveCase{"FirstFixed", {{'A', 2}, {'D', 3}, {'Z', 3}}, 3, u"D:\\"},
         DriveCase{"RamDisk", {{'C', 3}, {'R', 6}}, 6, u"R:\\"},
         DriveCase{"NoneOfTheType", {{'C', 3}}, 4, u""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(GetDrive, AsksEveryLetterWithAColonAlone) {
     RecordingDrives drives;
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ExitWindowsTest,
                                          ExitCase{"Refused", 0, true},
                                          ExitCase{"OtherNonZero", 2, true},
                                          ExitCase{"MinusOne", -1, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ExitWindows, PassesTheModeUnchanged) {
     RecordingSession session;

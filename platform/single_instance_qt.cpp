@@ -36,8 +36,8 @@ std::string Hex64(uint64_t v) {
 // FNV-1a: stable across builds, so two versions installed in one folder meet on one name.
 uint64_t Fnv1a(const std::string& s) {
     uint64_t h = 14695981039346656037ull;
-    for (const unsigned char c : s) {
-        h = (h ^ c) * 1099511628211ull;
+    for (const char c : s) {
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     }
     return h;
 }

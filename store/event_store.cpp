@@ -1,4 +1,4 @@
-#include "app/event_store.h"
+#include "store/event_store.h"
 
 #include <vector>
 
@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "toollib/kespar_cmd.h"
 
-namespace MdlMain {
+namespace store {
 
 Text EventDir;
 
@@ -110,7 +110,7 @@ int SettingDigit(const Text& line) {
     return (!v.empty() && v[0] >= u'0' && v[0] <= u'9') ? v[0] - u'0' : 0;
 }
 
-Text ReadCheckDaysValue() {
+Text ReadCheckDays() {
     Text result = u"0";
     const Text path = SettingsFilePath();
     if (K().ExistFile(path)) {
@@ -170,4 +170,4 @@ std::optional<int16_t> ScanLookAhead(int16_t checkDays) {
     return std::nullopt;
 }
 
-} // namespace MdlMain
+} // namespace store

@@ -1,4 +1,4 @@
-#include "app/event_store.h"
+#include "store/event_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 namespace {
 
 using core::Text;
-using MdlMain::DaySlots;
+using store::DaySlots;
 using testing_support::FakeClock;
 using testing_support::TempDrive;
 
@@ -23,7 +23,7 @@ std::string Sjis(const Text& t) {
 class Store : public ::testing::Test {
 protected:
     void SetUp() override {
-        MdlMain::EventDir = MdlMain::EventDirFor(u"C:\\Cal");
+        store::EventDir = store::EventDirFor(u"C:\\Cal");
         c.Put("Cal\\Event\\.keep", "");
     }
     void Day(const std::string& key, const std::string& bytes) {
@@ -36,20 +36,20 @@ protected:
 };
 
 TEST_F(Store, EventDirEndsInBackslash) {
-    EXPECT_EQ(MdlMain::EventDir, u"C:\\Cal\\Event\\");
-    EXPECT_EQ(MdlMain::EventDirFor(u"D:\\"), u"D:\\Event\\");
-    EXPECT_EQ(MdlMain::DayFilePath(u"0105"), u"C:\\Cal\\Event\\0105.edt");
-    EXPECT_EQ(MdlMain::SettingsFilePath(), u"C:\\Cal\\Event\\Soravintheque.Ini");
+    EXPECT_EQ(store::EventDir, u"C:\\Cal\\Event\\");
+    EXPECT_EQ(store::EventDirFor(u"D:\\"), u"D:\\Event\\");
+    EXPECT_EQ(store::DayFilePath(u"0105"), u"C:\\Cal\\Event\\0105.edt");
+    EXPECT_EQ(store::SettingsFilePath(), u"C:\\Cal\\Event\\Soravintheque.Ini");
 }
 
 TEST_F(Store, DayKeys) {
-    EXPECT_EQ(MdlMain::DayKeyOf({2000, 1, 5}), u"0105");
-    EXPECT_EQ(MdlMain::DayKeyOf({1999, 12, 31}), u"1231");
-    EXPECT_EQ(MdlMain::DayKeyOf({2004, 2, 29}), u"0229");
+    EXPECT_EQ(store::DayKeyOf({2000, 1, 5}), u"0105");
+    EXPECT_EQ(store::DayKeyOf({1999, 12, 31}), u"1231");
+    EXPECT_EQ(store::DayKeyOf({2004, 2, 29}), u"0229");
 }
 
 TEST_F(Store, ReadDaySlots) {
-    const Text p = MdlMain::kPlaceholder;
+    const Text p = store::kPlaceholder;
     struct Row {
         const char* name;
         std::string bytes;
@@ -66,20 +66,20 @@ TEST_F(Store, ReadDaySlots) {
     };
     for (const Row& r : rows) {
         Day("0123", r.bytes);
-        EXPECT_EQ(MdlMain::ReadDaySlots(u"0123"), r.want) << r.name;
+        EXPECT_EQ(store::ReadDaySlots(u"0123"), r.want) << r.name;
     }
 }
 
 TEST_F(Store, LongLineIsReadWhole) {
     Day("0123", std::string(1 << 20, 'a') + "\r\nb\r\n");
-    const DaySlots s = MdlMain::ReadDaySlots(u"0123");
+    const DaySlots s = store::ReadDaySlots(u"0123");
     EXPECT_EQ(s[0].size(), 1u << 20);
     EXPECT_EQ(s[1], u"b");
 }
 
 TEST_F(Store, MissingDayShowsPlaceholders) {
-    for (const Text& s : MdlMain::ReadDaySlots(u"0704")) {
-        EXPECT_EQ(s, MdlMain::kPlaceholder);
+    for (const Text& s : store::ReadDaySlots(u"0704")) {
+        EXPECT_EQ(s, store::kPlaceholder);
     }
 }
 
@@ -91,21 +91,21 @@ TEST_F(Store, RealEvents) {
                 {u"未登録", false}, {u" 未登録　", false}, {u"未登録x", true},
                 {u" a ", true},     {u"ｱ", true}};
     for (const Row& r : rows) {
-        EXPECT_EQ(MdlMain::IsRealEvent(r.text), r.real) << core::ToUtf8(r.text);
+        EXPECT_EQ(store::IsRealEvent(r.text), r.real) << core::ToUtf8(r.text);
     }
 }
 
 TEST_F(Store, SaveDayWritesFiveLinesUnchanged) {
-    MdlMain::SaveDay(u"0123", {u"未登録", u"", u" 誕生日 ", u"未登録", u"ｶﾞ"});
+    store::SaveDay(u"0123", {u"未登録", u"", u" 誕生日 ", u"未登録", u"ｶﾞ"});
     EXPECT_EQ(c.Get("Cal\\Event\\0123.edt"), Sjis(u"未登録\r\n\r\n 誕生日 \r\n未登録\r\nｶﾞ\r\n"));
 }
 
 TEST_F(Store, SaveDayWithoutRealEventRemovesTheDay) {
     Day("0123", "old\r\n");
-    MdlMain::SaveDay(u"0123", {u"未登録", u"", u"  ", u"\u3000", u"未登録"});
+    store::SaveDay(u"0123", {u"未登録", u"", u"  ", u"\u3000", u"未登録"});
     EXPECT_FALSE(c.Exists("Cal\\Event\\0123.edt"));
     // No file and nothing to save: still nothing.
-    MdlMain::SaveDay(u"0123", {u"", u"", u"", u"", u""});
+    store::SaveDay(u"0123", {u"", u"", u"", u"", u""});
     EXPECT_FALSE(c.Exists("Cal\\Event\\0123.edt"));
 }
 
@@ -116,7 +116,7 @@ TEST_F(Store, SaveDayInReadOnlyFolderRaisesAndKeepsTheFile) {
     Day("0123", "old\r\n");
     chmod(c.NativeOf("Cal\\Event").c_str(), 0555);
     try {
-        MdlMain::SaveDay(u"0123", {u"new", u"", u"", u"", u""});
+        store::SaveDay(u"0123", {u"new", u"", u"", u"", u""});
         ADD_FAILURE() << "no error raised";
     } catch (const core::RuntimeError& e) {
         EXPECT_NE(e.Number(), 0);
@@ -127,34 +127,28 @@ TEST_F(Store, SaveDayInReadOnlyFolderRaisesAndKeepsTheFile) {
 
 TEST_F(Store, SaveDayWhereTheFolderIsAFileRaises) {
     c.Put("Bad\\Event", "not a folder");
-    MdlMain::EventDir = u"C:\\Bad\\Event\\";
-    EXPECT_THROW(MdlMain::SaveDay(u"0123", {u"x", u"", u"", u"", u""}), core::RuntimeError);
-    EXPECT_THROW(MdlMain::WriteSettings(u"1", 0), core::RuntimeError);
+    store::EventDir = u"C:\\Bad\\Event\\";
+    EXPECT_THROW(store::SaveDay(u"0123", {u"x", u"", u"", u"", u""}), core::RuntimeError);
+    EXPECT_THROW(store::WriteSettings(u"1", 0), core::RuntimeError);
     EXPECT_EQ(c.Get("Bad\\Event"), "not a folder");
 }
 
 TEST_F(Store, SettingLines) {
     struct Row {
         Text line;
-        MdlMain::SettingKind kind;
+        store::SettingKind kind;
         int digit;
     } rows[] = {
-        {u"CHECK:3", MdlMain::SettingKind::kCheck, 3},
-        {u"check:2", MdlMain::SettingKind::kCheck, 2},
-        {u"CHECK=2", MdlMain::SettingKind::kCheck, 2},
-        {u"CHECK:", MdlMain::SettingKind::kCheck, 0},
-        {u"CHECK:35", MdlMain::SettingKind::kCheck, 3},
-        {u"CHECK: 4", MdlMain::SettingKind::kCheck, 0},
-        {u"CHECK:x", MdlMain::SettingKind::kCheck, 0},
-        {u"START:1", MdlMain::SettingKind::kStart, 1},
-        {u"sTaRt:2", MdlMain::SettingKind::kStart, 2},
-        {u"CHEC", MdlMain::SettingKind::kNone, 0},
-        {u"XCHECK:1", MdlMain::SettingKind::kNone, 0},
-        {u"", MdlMain::SettingKind::kNone, 0},
+        {u"CHECK:3", store::SettingKind::kCheck, 3},  {u"check:2", store::SettingKind::kCheck, 2},
+        {u"CHECK=2", store::SettingKind::kCheck, 2},  {u"CHECK:", store::SettingKind::kCheck, 0},
+        {u"CHECK:35", store::SettingKind::kCheck, 3}, {u"CHECK: 4", store::SettingKind::kCheck, 0},
+        {u"CHECK:x", store::SettingKind::kCheck, 0},  {u"START:1", store::SettingKind::kStart, 1},
+        {u"sTaRt:2", store::SettingKind::kStart, 2},  {u"CHEC", store::SettingKind::kNone, 0},
+        {u"XCHECK:1", store::SettingKind::kNone, 0},  {u"", store::SettingKind::kNone, 0},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(MdlMain::KindOfSettingLine(r.line), r.kind) << core::ToUtf8(r.line);
-        EXPECT_EQ(MdlMain::SettingDigit(r.line), r.digit) << core::ToUtf8(r.line);
+        EXPECT_EQ(store::KindOfSettingLine(r.line), r.kind) << core::ToUtf8(r.line);
+        EXPECT_EQ(store::SettingDigit(r.line), r.digit) << core::ToUtf8(r.line);
     }
 }
 
@@ -179,15 +173,15 @@ TEST_F(Store, ReadCheckDays) {
     };
     for (const Row& r : rows) {
         Ini(r.ini);
-        const Text raw = MdlMain::ReadCheckDaysValue();
+        const Text raw = store::ReadCheckDays();
         EXPECT_EQ(raw, r.raw) << r.name;
-        EXPECT_EQ(MdlMain::CheckDaysOf(raw), r.days) << r.name;
+        EXPECT_EQ(store::CheckDaysOf(raw), r.days) << r.name;
     }
 }
 
 TEST_F(Store, NoSettingsFile) {
-    EXPECT_EQ(MdlMain::ReadCheckDaysValue(), u"0");
-    const MdlMain::Settings s = MdlMain::ReadSettings();
+    EXPECT_EQ(store::ReadCheckDays(), u"0");
+    const store::Settings s = store::ReadSettings();
     EXPECT_FALSE(s.fileExists);
     EXPECT_FALSE(s.check.has_value());
     EXPECT_FALSE(s.start.has_value());
@@ -210,7 +204,7 @@ TEST_F(Store, ReadSettingsTakesTheLastLineOfEachKind) {
     };
     for (const Row& r : rows) {
         Ini(r.ini);
-        const MdlMain::Settings s = MdlMain::ReadSettings();
+        const store::Settings s = store::ReadSettings();
         EXPECT_TRUE(s.fileExists) << r.name;
         EXPECT_EQ(s.check, r.check) << r.name;
         EXPECT_EQ(s.start, r.start) << r.name;
@@ -218,40 +212,40 @@ TEST_F(Store, ReadSettingsTakesTheLastLineOfEachKind) {
 }
 
 TEST_F(Store, WriteSettingsRoundTrips) {
-    MdlMain::WriteSettings(u"2", 1);
+    store::WriteSettings(u"2", 1);
     EXPECT_EQ(c.Get("Cal\\Event\\Soravintheque.Ini"), "CHECK:2\r\nSTART:1\r\n");
-    EXPECT_EQ(MdlMain::CheckDaysOf(MdlMain::ReadCheckDaysValue()), 2);
-    MdlMain::WriteSettings(u"", 2);
+    EXPECT_EQ(store::CheckDaysOf(store::ReadCheckDays()), 2);
+    store::WriteSettings(u"", 2);
     EXPECT_EQ(c.Get("Cal\\Event\\Soravintheque.Ini"), "CHECK:\r\nSTART:2\r\n");
-    EXPECT_EQ(MdlMain::CheckDaysOf(MdlMain::ReadCheckDaysValue()), 0);
+    EXPECT_EQ(store::CheckDaysOf(store::ReadCheckDays()), 0);
 }
 
 TEST_F(Store, ScanFindsTheFarthestDay) {
     Day("0124", "a\r\n");
     Day("0126", "b\r\n");
-    EXPECT_EQ(MdlMain::ScanLookAhead(5), std::optional<int16_t>(3));
-    EXPECT_EQ(MdlMain::ScanLookAhead(2), std::optional<int16_t>(1));
-    EXPECT_EQ(MdlMain::ScanLookAhead(0), std::nullopt);
+    EXPECT_EQ(store::ScanLookAhead(5), std::optional<int16_t>(3));
+    EXPECT_EQ(store::ScanLookAhead(2), std::optional<int16_t>(1));
+    EXPECT_EQ(store::ScanLookAhead(0), std::nullopt);
     Day("0123", "t\r\n");
-    EXPECT_EQ(MdlMain::ScanLookAhead(0), std::optional<int16_t>(0));
+    EXPECT_EQ(store::ScanLookAhead(0), std::optional<int16_t>(0));
 }
 
 TEST_F(Store, ScanCrossesTheYearEnd) {
     clock.SetToday({1999, 12, 30});
-    EXPECT_EQ(MdlMain::ScanLookAhead(5), std::nullopt);
+    EXPECT_EQ(store::ScanLookAhead(5), std::nullopt);
     Day("0104", "x\r\n");
-    EXPECT_EQ(MdlMain::ScanLookAhead(5), std::optional<int16_t>(5));
-    EXPECT_EQ(MdlMain::ScanLookAhead(4), std::nullopt);
+    EXPECT_EQ(store::ScanLookAhead(5), std::optional<int16_t>(5));
+    EXPECT_EQ(store::ScanLookAhead(4), std::nullopt);
     Day("1231", "y\r\n");
-    EXPECT_EQ(MdlMain::ScanLookAhead(4), std::optional<int16_t>(1));
+    EXPECT_EQ(store::ScanLookAhead(4), std::optional<int16_t>(1));
 }
 
 TEST_F(Store, LeapDayOnlyInLeapYears) {
     Day("0229", "leap\r\n");
     clock.SetToday({2001, 2, 27});
-    EXPECT_EQ(MdlMain::ScanLookAhead(5), std::nullopt); // 0227, 0228, 0301 ...
+    EXPECT_EQ(store::ScanLookAhead(5), std::nullopt); // 0227, 0228, 0301 ...
     clock.SetToday({2004, 2, 27});
-    EXPECT_EQ(MdlMain::ScanLookAhead(5), std::optional<int16_t>(2));
+    EXPECT_EQ(store::ScanLookAhead(5), std::optional<int16_t>(2));
 }
 
 } // namespace

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(At96Dpi, TwipToPixelTable,
                                          TwipCase{"Screen1024", 15360, 1024},
                                          TwipCase{"Zero", 0, 0}, TwipCase{"MinusEight", -8, -1},
                                          TwipCase{"Largest", 491505, 32767}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(TwipToPixel, PastSixteenBitsOverflows) {
     toollib::KesparCmd k;

@@ -1,4 +1,4 @@
-#include "platform/qt_windows.h"
+#include "platform/widgets_p.h"
 
 #include <QApplication>
 #include <QWidget>

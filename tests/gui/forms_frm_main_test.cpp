@@ -37,7 +37,7 @@ protected:
         testing_support::ShowActive(m);
     }
     FrmMain& M() { return TheFrmMain(); }
-    QWidget* W(ui::Control& c) { return ui::qt::NativeWidget(c); }
+    QWidget* W(ui::Control& control) { return ui::qt::NativeWidget(control); }
 
     // Picks month and day through the lists as the user does (each pick loads that day).
     void Pick(int month, int day) {
@@ -318,7 +318,7 @@ TEST_F(Registration, CloseWritesTheSettingsAndTheShortcut) {
     EXPECT_EQ(c.Get("Cal\\Event\\Soravintheque.Ini"), "CHECK:2\r\nSTART:1\r\n");
     EXPECT_EQ(Entry(), "[Desktop Entry]\nType=Application\nName=Soravintheque\nExec=\"" +
                            c.Native() + "/Cal/soravintheque\"\n");
-    EXPECT_EQ(MdlMain::CheckDaysOf(MdlMain::ReadCheckDays()), 2);
+    EXPECT_EQ(store::CheckDaysOf(MdlMain::ReadCheckDays()), 2);
 
     // Greyed (from the file) writes START:2 again and removes the shortcut.
     Ini("CHECK:2\r\nSTART:2\r\n");

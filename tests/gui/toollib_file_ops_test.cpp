@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CopyModes,
                                          CopyCase{"Mode5MoveAsking", 5, 1, 0},
                                          CopyCase{"Mode7Nothing", 7, 0, 0},
                                          CopyCase{"MinusOneNothing", -1, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Copy, MakesTheDestinationAndFillsTheRecord) {
     TempDrive drive;
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TrashModes,
                                          TrashCase{"Mode3Asking", 3, true, 0x0040},
                                          TrashCase{"Mode3Quiet", 3, false, 0x0050},
                                          TrashCase{"Mode9Asking", 9, true, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct ResultCase {
     const char* name;
@@ -149,6 +149,6 @@ INSTANTIATE_TEST_SUITE_P(Table, ResultOrder,
                                          ResultCase{"CancelledAndFailed", 0x4C7, 1, -9, -1},
                                          ResultCase{"Failed", 2, 0, -1, -1},
                                          ResultCase{"FailedNegative", -1, 0, -1, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
