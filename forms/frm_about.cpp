@@ -1,6 +1,7 @@
 #include "forms/frm_about.h"
 
 #include "app/mdl_main.h"
+#include "app/version.h"
 #include "toollib/kespar_cmd.h"
 
 namespace forms {
@@ -45,7 +46,7 @@ ui::Design FrmAbout::AddressRow(float top, const core::Text& word, const core::T
 }
 
 void FrmAbout::Form_Load() {
-    LblVersion.SetCaption(u"Version 1.00");
+    LblVersion.SetCaption(MdlMain::kVersion);
     toollib::Shared().PrintMsg3D(PicAbout, 2, u"Soravintheque");
 }
 

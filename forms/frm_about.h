@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/version.h"
 #include "core/text.h"
 #include "ui/form.h"
 
@@ -25,7 +26,7 @@ public:
                              .ForeColor = ui::SystemColor(ui::COLOR_HIGHLIGHT),
                              .BorderStyle = ui::vbBSNone}};
     ui::Label LblVersion{Frame,
-                         {.Caption = u"Version 1.00",
+                         {.Caption = MdlMain::kVersion,
                           .Left = 3840,
                           .Top = 460,
                           .Width = 1455,

@@ -2,6 +2,7 @@
 
 #include "app/mdl_main.h"
 #include "app/task_tray.h"
+#include "app/version.h"
 #include "core/civil_date.h"
 #include "core/numbers.h"
 #include "forms/frm_about.h"
@@ -64,7 +65,7 @@ FrmEvent::FrmEvent()
 }
 
 void FrmEvent::Form_Initialize() {
-    SetCaption(core::Text(u"Soravintheque") + u"  - " + u"Version 1.00");
+    SetCaption(core::Text(u"Soravintheque") + u"  - " + MdlMain::kVersion);
     K().DrawMenuUnderLine(*this);
     K().CenterForm(*this);
     MnuTray.SetVisible(false);
@@ -244,8 +245,7 @@ void FrmEvent::Form_Unload(int16_t& Cancel) {
 
 void FrmEvent::EndProgram() {
     int16_t cancel = 0;
-    Form_Unload(cancel);
-    ui::EndProcess(0);
+    FrmEvent::Form_Unload(cancel);
 }
 
 void FrmEvent::CmdSet_Click() {

@@ -179,7 +179,8 @@ public:
 protected:
     void Form_Initialize() override;
     void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) override;
-    void Form_Unload(int16_t& Cancel) override;
+    // Ends the process: the icon removed, nothing else runs.
+    [[noreturn]] void Form_Unload(int16_t& Cancel) override;
 
 private:
     void ShowToday();
