@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/civil_date.h"
+#include <vector>
+
 #include "core/cp932.h"
-#include "core/errors.h"
-#include "core/format.h"
-#include "core/numbers.h"
 
 namespace {
 
@@ -117,92 +115,21 @@ TEST(Cp932, EncodeReplacesMissingCharacters) {
     EXPECT_EQ(core::cp932::Encode(u"😀"), "??"); // each half of the pair on its own
 }
 
-TEST(Text, Utf8BothWays) {
-    EXPECT_EQ(core::FromUtf8("A\xe6\x9c\xaa\xef\xbd\xb1"), u"A未ｱ");
-    EXPECT_EQ(core::FromUtf8("\xf0\x9f\x98\x80"), u"😀");
-    EXPECT_EQ(core::ToUtf8(u"A未ｱ😀"), "A\xe6\x9c\xaa\xef\xbd\xb1\xf0\x9f\x98\x80");
-    // Broken sequences become U+FFFD, one per byte, and the next character survives.
-    EXPECT_EQ(core::FromUtf8("\xe6\x9c"
-                             "A"),
-              u"\uFFFD\uFFFDA");
-    EXPECT_EQ(core::FromUtf8("\xc3("), u"\uFFFD(");
-    EXPECT_EQ(core::FromUtf8("\xe6"), u"\uFFFD");
-    EXPECT_EQ(core::ToUtf8(u"\xD83D"), "\xef\xbf\xbd");
-}
-
-TEST(Numbers, LenientReading) {
+TEST(Cp932, NulSeparatedLists) {
     struct Row {
-        Text text;
-        double value;
+        const char* name;
+        const char* list;
+        std::vector<Text> entries;
     };
-    const Row rows[] = {{u"1月", 1},    {u"", 0},      {u"  12日", 12}, {u"-2.5x", -2.5},
-                        {u"abc", 0},    {u"+7", 7},    {u".5", 0.5},    {u"３", 0},
-                        {u"1e2x", 100}, {u"\t 31", 31}};
-    for (const Row& r : rows) {
-        EXPECT_EQ(core::LenientNumber(r.text), r.value) << core::ToUtf8(r.text);
+    const Row rows[] = {
+        {"null", nullptr, {}},
+        {"empty", "\0", {}},
+        {"two", "C:\\a.txt\0C:\\b\0\0", {u"C:\\a.txt", u"C:\\b"}},
+        {"code page 932", "\x93\xfa\x96\x7b\0\xb6\xc5\0\0", {u"日本", u"ｶﾅ"}},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(core::cp932::DecodeNulList(row.list), row.entries) << row.name;
     }
-}
-
-TEST(Numbers, StrictReading) {
-    EXPECT_EQ(core::StrictNumber(u" 42 "), 42);
-    EXPECT_EQ(core::StrictNumber(u"&HA4"), 0xA4);
-    EXPECT_EQ(core::StrictNumber(u"&hff"), 255);
-    EXPECT_EQ(core::StrictNumber(u"-1.5"), -1.5);
-    for (const Text& bad : {Text(u""), Text(u"12a"), Text(u"&H"), Text(u"&HG1"), Text(u"-")}) {
-        try {
-            core::StrictNumber(bad);
-            ADD_FAILURE() << core::ToUtf8(bad);
-        } catch (const core::RuntimeError& e) {
-            EXPECT_EQ(e.Number(), 13) << core::ToUtf8(bad);
-        }
-    }
-}
-
-TEST(Numbers, RoundingAndIntegerDivision) {
-    EXPECT_EQ(core::RoundHalfEven(2.5), 2);
-    EXPECT_EQ(core::RoundHalfEven(3.5), 4);
-    EXPECT_EQ(core::RoundHalfEven(-2.5), -2);
-    EXPECT_EQ(core::RoundHalfAway(-2.5), -3);
-    EXPECT_EQ(core::IntDiv(1575, 2), 787);  // 787.5 truncated
-    EXPECT_EQ(core::IntDiv(7695, 15), 513); // the tray's left button
-    EXPECT_EQ(core::IntDiv(2.5, 1), 2);     // the operand rounds to even first
-    EXPECT_EQ(core::IntDiv(-7, 2), -3);     // truncation towards zero
-    EXPECT_THROW(core::IntDiv(1, 0.4), core::RuntimeError);
-    EXPECT_EQ(core::CheckInt16(32767), 32767);
-    EXPECT_THROW(core::CheckInt16(32768), core::RuntimeError);
-    EXPECT_THROW(core::CheckInt32(int64_t{1} << 31), core::RuntimeError);
-    EXPECT_EQ(core::ToInt16(-32768.4), -32768);
-    EXPECT_THROW(core::ToInt16(32767.5), core::RuntimeError);
-}
-
-TEST(Format, Templates) {
-    EXPECT_EQ(core::FormatPlaces(u"20000123", u"@@@@/@@/@@"), u"2000/01/23");
-    EXPECT_EQ(core::FormatPlaces(u"70701", u"@@/@@/@@"), u" 7/07/01");
-    EXPECT_EQ(core::FormatPlaces(u"5", u"@@@"), u"  5");
-    EXPECT_EQ(core::FormatPlaces(u"12345", u"@@@"), u"12345");
-    EXPECT_EQ(core::FormatPlaces(u"1230101", u"@@/@@/@@"), u"123/01/01");
-    EXPECT_EQ(core::FormatPlaces(u"", u""), u"");
-    EXPECT_EQ(core::FormatZeros(5, 2), u"05");
-    EXPECT_EQ(core::FormatZeros(-5, 3), u"-005");
-    EXPECT_EQ(core::FormatZeros(123, 2), u"123");
-    EXPECT_EQ(core::FormatZeros(INT64_MIN, 0), u"-9223372036854775808");
-    EXPECT_EQ(core::CurrencyText(125000), u"12.5");
-    EXPECT_EQ(core::CurrencyText(-4000), u"-0.4");
-    EXPECT_EQ(core::CurrencyText(123456), u"12.3456");
-}
-
-TEST(CivilDate, ArithmeticAndWeekdays) {
-    EXPECT_EQ(core::AddDays({2026, 12, 30}, 3), (core::Date{2027, 1, 2}));
-    EXPECT_EQ(core::AddDays({2000, 2, 28}, 1), (core::Date{2000, 2, 29}));
-    EXPECT_EQ(core::AddDays({1900, 2, 28}, 1), (core::Date{1900, 3, 1}));
-    EXPECT_EQ(core::AddDays({2000, 3, 1}, -1), (core::Date{2000, 2, 29}));
-    EXPECT_EQ(core::Weekday({2000, 1, 23}), 1); // Sunday
-    EXPECT_EQ(core::Weekday({1999, 12, 31}), 6);
-    EXPECT_EQ(core::Weekday({2000, 1, 22}), 7);
-    EXPECT_TRUE(core::IsLeapYear(2000));
-    EXPECT_FALSE(core::IsLeapYear(1900));
-    EXPECT_TRUE(core::IsLeapYear(2028));
-    EXPECT_EQ(core::DateText({2000, 1, 5}), u"2000/01/05");
 }
 
 } // namespace
