@@ -4,6 +4,7 @@
 
 #include "core/numbers.h"
 #include "platform/window_manager.h"
+#include "toollib/version.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/services.h"
@@ -65,7 +66,7 @@ int32_t WindowRoutines::PixelToTwip(int16_t PixelValue) {
 }
 
 void WindowRoutines::Kespar() {
-    ui::MsgBox(u"Kespar Library Version 1.42", ui::vbOKOnly + ui::vbInformation, u"ﾊﾞｰｼﾞｮﾝ情報");
+    ui::MsgBox(kLibraryVersion, ui::vbOKOnly + ui::vbInformation, u"ﾊﾞｰｼﾞｮﾝ情報");
 }
 
 } // namespace toollib
