@@ -20,6 +20,7 @@
 #include "tests/support/gui_support.h"
 #include "ui/form.h"
 #include "ui/qt/native.h"
+#include "ui/qt/toolkit_p.h"
 #include "ui/services.h"
 
 namespace {
@@ -115,6 +116,33 @@ TEST_F(FormTest, TwipsBecomePixelsAtFifteenPerPixel) {
     EXPECT_FLOAT_EQ(TheProbe().Width(), 4215.0f);
     EXPECT_FLOAT_EQ(TheProbe().Height(), 5295.0f);
     EXPECT_EQ(ui::qt::NativeClient(TheProbe())->size(), QSize(281, 353));
+}
+
+TEST_F(FormTest, TheMenuBarIsAsHighAsItsOwnLayoutOfTheCaptions) {
+    // The height is worked out from the font's metrics, without laying out a caption: it must
+    // be what the bar's own layout gives, in the fonts that hold the captions' characters.
+    FrmProbe& f = TheProbe();
+    f.Show();
+    auto* bar = ui::qt::NativeWindow(f)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 281, bar->sizeHint().height()));
+    EXPECT_EQ(ui::qt::NativeClient(f)->y(), bar->sizeHint().height());
+    struct Row {
+        const char* family;
+        int points;
+        bool bold;
+    } rows[] = {{"IPAGothic", 9, false},
+                {"IPAGothic", 14, true},
+                {"IPAPGothic", 20, false},
+                {"IPAGothic", 11, false},
+                {"IPAGothic", 27, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.family + std::to_string(r.points));
+        QFont font(QString::fromLatin1(r.family), r.points);
+        font.setBold(r.bold);
+        bar->setFont(font);
+        EXPECT_EQ(ui::qt::OneRowBarHeight(*bar), bar->sizeHint().height());
+    }
 }
 
 TEST_F(FormTest, TouchingAControlLoadsTheFormHidden) {

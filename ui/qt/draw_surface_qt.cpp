@@ -61,13 +61,40 @@ float Surface::TextHeight(const core::Text& text) const {
     return static_cast<float>(m.height() * static_cast<double>(lines) * UnitsPerPixelY());
 }
 
-void Surface::Fit() {
-    const QSize size = Inner().size().expandedTo(QSize(1, 1));
+void Surface::Draw(std::function<void()> step) {
+    if (image.isNull() && !widget->isVisible()) {
+        const QSize size = Inner().size().expandedTo(QSize(1, 1));
+        const QColor fill = ToQColor(back);
+        recorded_.push_back([this, size, fill, step = std::move(step)] {
+            FitTo(size, fill);
+            step();
+        });
+        return;
+    }
+    Replay();
+    FitTo(Inner().size().expandedTo(QSize(1, 1)), ToQColor(back));
+    step();
+}
+
+void Surface::Replay() {
+    std::vector<std::function<void()>> steps;
+    steps.swap(recorded_);
+    for (const auto& step : steps) {
+        step();
+    }
+}
+
+const QImage& Surface::Image() {
+    Replay();
+    return image;
+}
+
+void Surface::FitTo(QSize size, const QColor& fill) {
     if (image.size() == size) {
         return;
     }
     QImage grown(size, QImage::Format_RGB32);
-    grown.fill(ToQColor(back));
+    grown.fill(fill);
     if (!image.isNull()) {
         QPainter p(&grown);
         p.drawImage(0, 0, image);
@@ -75,24 +102,27 @@ void Surface::Fit() {
     image = grown;
 }
 
+void Surface::Fit() {
+    Draw([] {});
+}
+
 void Surface::Cls() {
-    Fit();
-    image.fill(ToQColor(back));
+    const QColor fill = ToQColor(back);
+    Draw([this, fill] { image.fill(fill); });
     currentX = 0;
     currentY = 0;
     widget->update();
 }
 
 void Surface::Print(const core::Text& text) {
-    Fit();
-    {
+    const QPointF at = ToPixel(currentX, currentY);
+    Draw([this, at, f = font, pen = ToQColor(fore), t = QString::fromStdU16String(text)] {
         QPainter p(&image);
-        p.setFont(font);
-        p.setPen(ToQColor(fore));
-        const QFontMetricsF m(font);
-        const QPointF at = ToPixel(currentX, currentY);
-        p.drawText(QPointF(at.x(), at.y() + m.ascent()), QString::fromStdU16String(text));
-    }
+        p.setFont(f);
+        p.setPen(pen);
+        const QFontMetricsF m(f);
+        p.drawText(QPointF(at.x(), at.y() + m.ascent()), t);
+    });
     const float height = TextHeight(u"");
     currentX = 0;
     currentY += height;
@@ -108,37 +138,35 @@ void UseDrawMode(QPainter& p, int32_t drawMode) {
 } // namespace
 
 void Surface::Line(float x1, float y1, float x2, float y2, Color color) {
-    Fit();
-    {
+    const QPoint a = ToPixel(x1, y1).toPoint();
+    const QPoint b = ToPixel(x2, y2).toPoint();
+    Draw([this, a, b, mode = drawMode, pen = ToQColor(color)] {
         QPainter p(&image);
-        UseDrawMode(p, drawMode);
-        p.setPen(QPen(ToQColor(color), 0));
-        const QPointF a = ToPixel(x1, y1);
-        const QPointF b = ToPixel(x2, y2);
-        p.drawLine(a.toPoint(), b.toPoint());
-    }
+        UseDrawMode(p, mode);
+        p.setPen(QPen(pen, 0));
+        p.drawLine(a, b);
+    });
     currentX = x2;
     currentY = y2;
     widget->update();
 }
 
 void Surface::Box(float x1, float y1, float x2, float y2, Color color, bool filled) {
-    Fit();
-    {
+    const QPoint a = ToPixel(x1, y1).toPoint();
+    const QPoint b = ToPixel(x2, y2).toPoint();
+    Draw([this, a, b, filled, mode = drawMode, c = ToQColor(color)] {
         QPainter p(&image);
-        UseDrawMode(p, drawMode);
-        const QPoint a = ToPixel(x1, y1).toPoint();
-        const QPoint b = ToPixel(x2, y2).toPoint();
+        UseDrawMode(p, mode);
         // Like the system's rectangles: the right and bottom edges are not painted.
         const QPoint tl(std::min(a.x(), b.x()), std::min(a.y(), b.y()));
         const QSize size(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
         if (filled) {
-            p.fillRect(QRect(tl, size), ToQColor(color));
+            p.fillRect(QRect(tl, size), c);
         } else if (!size.isEmpty()) {
-            p.setPen(QPen(ToQColor(color), 0));
+            p.setPen(QPen(c, 0));
             p.drawRect(QRect(tl, size - QSize(1, 1)));
         }
-    }
+    });
     currentX = x2;
     currentY = y2;
     widget->update();
@@ -146,8 +174,9 @@ void Surface::Box(float x1, float y1, float x2, float y2, Color color, bool fill
 
 void Surface::Paint(QPainter& painter) {
     // Nothing drawn yet: the background is the widget's own, no image is made.
-    if (!image.isNull()) {
-        Fit();
+    if (Drawn()) {
+        Replay();
+        FitTo(Inner().size().expandedTo(QSize(1, 1)), ToQColor(back));
         painter.drawImage(Inner().topLeft(), image);
     }
 }

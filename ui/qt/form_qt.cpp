@@ -5,13 +5,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/errors.h"
 #include "platform/icon_file_qt.h"
@@ -68,10 +72,42 @@ int FormPeer::MenuBarHeight() const {
     for (Menu* m : form.Menus()) {
         MenuPeer* mp = m->peer_;
         if (mp != nullptr && mp->action != nullptr && mp->action->isVisible()) {
-            return menuBar->sizeHint().height();
+            return OneRowBarHeight(*menuBar);
         }
     }
     return 0;
+}
+
+int OneRowBarHeight(QMenuBar& bar) {
+    // The bar's own size hint lays out every caption, which pages in the font's glyphs and
+    // the shaping code for a window that may never be shown. A caption on one row in a font
+    // that holds its characters is as high as the font, so the height is the style's
+    // arithmetic on the font's height alone: the item, the margins and the panel, as the bar
+    // works them out. (A caption drawn partly in a fallback font of greater height would make
+    // the bar's own layout taller; the forms' captions are all in their own font.)
+    bar.ensurePolished();
+    QStyle* style = bar.style();
+    // A line of text is as high as the font's ascent and descent together, rounded up.
+    const QFontMetricsF metrics(bar.font());
+    const int lineHeight = static_cast<int>(std::ceil(metrics.ascent() + metrics.descent()));
+    QStyleOptionMenuItem item;
+    item.initFrom(&bar);
+    item.menuRect = bar.rect();
+    item.menuItemType = QStyleOptionMenuItem::Normal;
+    item.checkType = QStyleOptionMenuItem::NotCheckable;
+    const int itemHeight =
+        style->sizeFromContents(QStyle::CT_MenuBarItem, &item, QSize(1, lineHeight), &bar).height();
+    const int vmargin = style->pixelMetric(QStyle::PM_MenuBarVMargin, nullptr, &bar);
+    const int panel = style->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, &bar);
+    QStyleOptionMenuItem whole;
+    whole.rect = bar.rect();
+    whole.menuRect = bar.rect();
+    whole.state = QStyle::State_None;
+    whole.menuItemType = QStyleOptionMenuItem::Normal;
+    whole.checkType = QStyleOptionMenuItem::NotCheckable;
+    whole.palette = bar.palette();
+    const int contents = itemHeight + 2 * vmargin + 3 * panel;
+    return style->sizeFromContents(QStyle::CT_MenuBar, &whole, QSize(1, contents), &bar).height();
 }
 
 void FormPeer::ApplyFlags() {

@@ -25,10 +25,10 @@ QAction* NativeAction(Menu& menu) {
     return FormPeer::Of(menu).action;
 }
 QImage SurfaceImage(PictureBox& picture) {
-    return FormPeer::Of(picture).surfaceWidget->surface.image;
+    return FormPeer::Of(picture).surfaceWidget->surface.Image();
 }
 QImage SurfaceImage(Form& form) {
-    return FormPeer::Of(form).surface->image;
+    return FormPeer::Of(form).surface->Image();
 }
 QIcon IconOfHandle(int64_t handle) {
     const core::Text path = IconPath(handle);

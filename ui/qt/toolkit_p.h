@@ -95,11 +95,23 @@ public:
     // Keeps the image as large as the inner area, keeping what was drawn.
     void Fit();
     void Paint(QPainter& painter);
+    // Whether anything was drawn (the image, or drawing still to be replayed).
+    bool Drawn() const { return !image.isNull() || !recorded_.empty(); }
+    // The image with everything drawn so far.
+    const QImage& Image();
 
 private:
     double UnitsPerPixelX() const;
     double UnitsPerPixelY() const;
     QPointF ToPixel(float x, float y) const;
+    // Until the surface is first shown, drawing is kept as steps with every value worked out
+    // as at the call (the image's size among them) and replayed onto the image when it is
+    // first needed: the same pixels, and no image and no text rasterised for a window nobody
+    // sees.
+    void Draw(std::function<void()> step);
+    void Replay();
+    void FitTo(QSize size, const QColor& fill);
+    std::vector<std::function<void()>> recorded_;
 };
 
 // ---- Widgets (widgets_qt.cpp)
@@ -301,6 +313,9 @@ public:
     void Realise(Control& control);
     void BuildTabOrder();
 };
+
+// The height of a menu bar whose captions fit on one row, from the font's metrics.
+int OneRowBarHeight(QMenuBar& bar);
 
 // ---- The form registry (registry_qt.cpp)
 

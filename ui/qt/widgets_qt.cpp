@@ -28,7 +28,7 @@ void SurfaceWidget::paintEvent(QPaintEvent* event) {
 
 void SurfaceWidget::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
-    if (!surface.image.isNull()) {
+    if (surface.Drawn()) {
         surface.Fit();
     }
 }
@@ -141,7 +141,7 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
 
 void ClientWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!surface.image.isNull()) {
+    if (surface.Drawn()) {
         surface.Fit();
     }
 }
