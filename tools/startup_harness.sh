@@ -158,8 +158,8 @@ read -r pt _ < <(stats program-tray total_us)
 read -r ft _ < <(stats floor-tray total_us)
 rw=$(ratio "$pw" "$fw")
 rt=$(ratio "$pt" "$ft")
-echo "ratio program / floor, event window: $rw (goal <= 1.10: $(verdict "$rw" 1.10))"
-echo "ratio program / floor, tray icon:    $rt (goal <= 1.10: $(verdict "$rt" 1.10))"
+echo "ratio program / floor, event window: $rw (goal <= 1.05: $(verdict "$rw" 1.05))"
+echo "ratio program / floor, tray icon:    $rt (goal <= 1.05: $(verdict "$rt" 1.05))"
 
 read -r paw _ < <(stats program-window app_us)
 read -r faw _ < <(stats floor-window app_us)
@@ -195,9 +195,9 @@ rss_fw=$(peak "$work/floor")
 rss_pt=$(peak "$work/tray-probe/soravintheque")
 rss_ft=$(peak "$work/floor" --tray)
 echo "event window: program $rss_pw kB, floor $rss_fw kB, ratio $(ratio "$rss_pw" "$rss_fw")" \
-    "(goal <= 1.10: $(verdict "$(ratio "$rss_pw" "$rss_fw")" 1.10))"
+    "(goal <= 1.05: $(verdict "$(ratio "$rss_pw" "$rss_fw")" 1.05))"
 echo "tray icon:    program $rss_pt kB, floor $rss_ft kB, ratio $(ratio "$rss_pt" "$rss_ft")" \
-    "(goal <= 1.10: $(verdict "$(ratio "$rss_pt" "$rss_ft")" 1.10))"
+    "(goal <= 1.05: $(verdict "$(ratio "$rss_pt" "$rss_ft")" 1.05))"
 
 echo
 echo "== idle: the normal build in the tray (no events), 10 s"

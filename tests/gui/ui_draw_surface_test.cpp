@@ -4,9 +4,11 @@
 
 #include <QColor>
 #include <QImage>
+#include <QWidget>
 
 #include "ui/form.h"
 #include "ui/qt/native.h"
+#include "ui/qt/toolkit_p.h"
 
 namespace {
 
@@ -84,6 +86,41 @@ TEST(DrawSurfaceTest, TextIsTransparentAndTheNotXorPenInverts) {
     EXPECT_EQ(ui::qt::SurfaceImage(f.Pic).pixelColor(100, 80), QColor(255, 255, 255));
     f.Pic.Line(0, 1200, 2985, 1200, 0x000000);
     EXPECT_EQ(ui::qt::SurfaceImage(f.Pic).pixelColor(100, 80), QColor(0, 0, 0));
+}
+
+TEST(DrawSurfaceTest, DrawingOnAHiddenFormIsKeptUntilShownThenPaintsTheSamePixels) {
+    auto draw = [](FrmDraw& f) {
+        f.Pic.Cls();
+        f.Pic.SetCurrentX(300);
+        f.Pic.SetCurrentY(150);
+        f.Pic.Print(u"本日のイベントはありません");
+        f.Pic.SetDrawMode(ui::vbNotXorPen);
+        f.Pic.Line(0, 300, 3000, 300, 0x00FF00);
+        f.Pic.Box(150, 0, 1500, 600, 0x00FFFF, true);
+        f.Pic.SetDrawMode(ui::vbCopyPen);
+        f.Pic.Box(1500, 900, 2500, 1400, 0x000000, false);
+        f.Print(u"form");
+        f.Line(0, 10, 4000, 10, 0x808080);
+    };
+    FrmDraw shown;
+    shown.Show();
+    draw(shown);
+    FrmDraw hidden;
+    draw(hidden);
+    ui::qt::Surface& pic = ui::qt::FormPeer::Of(hidden.Pic).surfaceWidget->surface;
+    ui::qt::Surface& client = *ui::qt::FormPeer::Of(hidden).surface;
+    EXPECT_TRUE(pic.image.isNull() && client.image.isNull()) << "nothing drawn while hidden";
+    EXPECT_TRUE(pic.Drawn() && client.Drawn());
+    EXPECT_FLOAT_EQ(hidden.Pic.CurrentY(), shown.Pic.CurrentY());
+    hidden.Show();
+    for (auto [a, b] :
+         {std::pair{ui::qt::NativeWidget(hidden.Pic), ui::qt::NativeWidget(shown.Pic)},
+          std::pair{ui::qt::NativeClient(hidden), ui::qt::NativeClient(shown)}}) {
+        const QImage was = b->grab().toImage();
+        EXPECT_EQ(a->grab().toImage(), was);
+        EXPECT_GT(CountPixels(was, QColor(0, 0, 0)), 0);
+    }
+    EXPECT_EQ(ui::qt::SurfaceImage(hidden.Pic), ui::qt::SurfaceImage(shown.Pic));
 }
 
 } // namespace
