@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "toollib/kespar_cmd.h"
 #include "ui/error_trap.h"
+#include "ui/services.h"
 
 // The compiled-in icon lives in the calendar library's resources.
 static void InitCalendarResources() {
@@ -69,9 +70,29 @@ void RemindIfDateChanged() {
     ShowNoEvents(frmEvent);
 }
 
+// A program folder whose native name holds a character that Windows-form paths read as a
+// separator or a wildcard cannot be named: its Event folder would be another folder, or none.
+// The program says so and ends before it touches any file.
+bool ProgramFolderCanBeNamed() {
+    std::string folder = platform::ProgramNativePath();
+    folder = folder.substr(0, folder.rfind('/') + 1);
+    const char c = platform::CharacterWindowsFormLacks(folder);
+    if (c == '\0') {
+        return true;
+    }
+    ui::MsgBox(
+        u"プログラムのフォルダ名に使えない文字 \"" + core::Text(1, static_cast<char16_t>(c)) +
+            u"\" が含まれているため、起動できません。\r\n" + platform::FromNativeName(folder),
+        ui::vbCritical, u"Soravintheque");
+    return false;
+}
+
 } // namespace
 
 void Main() {
+    if (!ProgramFolderCanBeNamed()) {
+        return;
+    }
     InitCalendarResources();
 
     // Read before anything else reads the date: a midnight passing during start-up is then

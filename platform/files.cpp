@@ -31,17 +31,83 @@ bool HasNul(core::TextView path) {
 // The matcher proper: "*" any run of characters, "?" any one, letters without regard to case.
 bool MatchesPattern(core::TextView pattern, core::TextView name);
 
+bool SameIgnoringCase(core::TextView a, core::TextView b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (core::cp932::FoldCase(a[i]) != core::cp932::FoldCase(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The native path as the file system spells it, as the Windows file system finds names:
+// where a name on the way does not exist as written, the one entry of its folder that
+// matches it without regard to case stands for it. With no such entry, or with several (the
+// choice would be a guess), the name stays as written, so a new file keeps its own case.
+std::string FindIgnoringCase(const std::string& native) {
+    struct stat st {};
+    if (native.empty() || lstat(native.c_str(), &st) == 0) {
+        return native;
+    }
+    size_t end = native.size();
+    while (end > 1 && native[end - 1] == '/') {
+        --end;
+    }
+    const size_t slash = native.rfind('/', end - 1);
+    if (slash == std::string::npos || end == 1) {
+        return native;
+    }
+    const std::string base = native.substr(slash + 1, end - slash - 1);
+    const std::string parent =
+        slash == 0 ? std::string("/") : FindIgnoringCase(native.substr(0, slash));
+    const std::string prefix = parent == "/" ? parent : parent + "/";
+    const std::string trail = native.substr(end);
+    if (lstat((prefix + base).c_str(), &st) == 0) {
+        return prefix + base + trail;
+    }
+    posix::Dir dir(parent);
+    if (!dir.Valid()) {
+        return prefix + base + trail;
+    }
+    const core::Text want = FromNativeName(base);
+    std::string found;
+    int matches = 0;
+    while (const dirent* e = dir.Next()) {
+        const std::string_view name = e->d_name;
+        if (name != "." && name != ".." && SameIgnoringCase(FromNativeName(name), want)) {
+            found = name;
+            ++matches;
+        }
+    }
+    return prefix + (matches == 1 ? found : base) + trail;
+}
+
+// The native path of a Windows-form path found as above; false when it has none.
+bool NativeFound(core::TextView path, std::string& native) {
+    if (path.empty() || !ToNative(path, native)) {
+        return false;
+    }
+    native = FindIgnoringCase(native);
+    return true;
+}
+
 // The native path of a file to open; a path on a missing drive raises path not found.
 std::string NativeOrThrow(core::TextView path) {
     std::string native;
     if (path.empty() || HasWildcard(path) || HasNul(path)) {
         throw RuntimeError(core::kBadFileName, core::Text(path));
     }
-    if (!ToNative(path, native)) {
+    if (!NativeFound(path, native)) {
         throw RuntimeError(core::kPathNotFound, core::Text(path));
     }
     return native;
 }
+
+// No file the program writes comes near this size; a larger one is read no further.
+constexpr off_t kLargestStoredFile = 16 * 1024 * 1024;
 
 // Removes what an earlier write of the same file left when the process was killed between
 // creating its temporary file and renaming it: "name.XXXXXX" files over a minute old, so a
@@ -99,21 +165,24 @@ int ErrorNumberFor(int err) {
 
 bool CanOpenForReading(core::TextView path) {
     std::string native;
-    if (path.empty() || HasWildcard(path) || !ToNative(path, native)) {
+    if (HasWildcard(path) || !NativeFound(path, native)) {
         return false;
     }
+    // Without blocking, so a FIFO with no writer does not hold the caller; only a regular file
+    // counts, as a FIFO or a device is no file the program can read.
     const posix::Fd fd(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.Valid()) {
         return false;
     }
     struct stat st {};
-    return fstat(fd.Get(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void ReadLines(core::TextView path, const std::function<bool(const core::Text&)>& onLine) {
     const std::string native = NativeOrThrow(path);
-    // Owned, so a line handler that throws leaves no descriptor open.
-    const posix::Fd fd(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    // Owned, so a line handler that throws leaves no descriptor open; without blocking, so a
+    // FIFO is turned away below rather than waited on.
+    const posix::Fd fd(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.Valid()) {
         const int err = errno;
         // A missing folder on the way is "path not found", a missing file "file not found".
@@ -126,6 +195,11 @@ void ReadLines(core::TextView path, const std::function<bool(const core::Text&)>
     if (fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode)) {
         throw RuntimeError(core::kPathFileAccess, core::Text(path));
     }
+    if (!S_ISREG(st.st_mode)) {
+        // A FIFO, a device or a socket is no stored file: it reads as a missing one.
+        throw RuntimeError(core::kFileNotFound, core::Text(path));
+    }
+    off_t left = kLargestStoredFile;
     // Lines are split on the bytes: CR and LF are single bytes that are never the trail byte
     // of a double-byte character in code page 932.
     std::string line;
@@ -133,7 +207,7 @@ void ReadLines(core::TextView path, const std::function<bool(const core::Text&)>
     bool go = true;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = read(fd.Get(), buffer, sizeof buffer);
+        const ssize_t n = left > 0 ? read(fd.Get(), buffer, sizeof buffer) : 0;
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -144,6 +218,7 @@ void ReadLines(core::TextView path, const std::function<bool(const core::Text&)>
         if (n == 0) {
             break;
         }
+        left -= n;
         for (ssize_t i = 0; i < n && go; ++i) {
             const char c = buffer[i];
             if (pendingLf) {
@@ -244,7 +319,7 @@ void DeleteFile(core::TextView path) {
 
 bool CreateFolder(core::TextView path) {
     std::string native;
-    if (path.empty() || !ToNative(path, native)) {
+    if (!NativeFound(path, native)) {
         return false;
     }
     return mkdir(native.c_str(), 0777) == 0;
@@ -252,7 +327,7 @@ bool CreateFolder(core::TextView path) {
 
 bool IsFolder(core::TextView path) {
     std::string native;
-    if (path.empty() || !ToNative(path, native)) {
+    if (!NativeFound(path, native)) {
         return false;
     }
     struct stat st {};
@@ -276,13 +351,16 @@ bool MatchesPattern(core::TextView pattern, core::TextView name) {
     // Iterative matcher with one backtrack point: linear for a single "*", never exponential.
     size_t p = 0, n = 0, starP = core::TextView::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == u'?' || core::cp932::FoldCase(pattern[p]) ==
-                                                             core::cp932::FoldCase(name[n]))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == u'*') {
+        // A "*" is a wildcard first, even where the name holds a "*" too, so its backtrack
+        // point is kept.
+        if (p < pattern.size() && pattern[p] == u'*') {
             starP = p++;
             starN = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == u'?' ||
+                    core::cp932::FoldCase(pattern[p]) == core::cp932::FoldCase(name[n]))) {
+            ++p;
+            ++n;
         } else if (starP != core::TextView::npos) {
             p = starP + 1;
             n = ++starN;
@@ -301,7 +379,7 @@ bool MatchesPattern(core::TextView pattern, core::TextView name) {
 std::vector<core::Text> ListPlainFiles(core::TextView folder, core::TextView pattern) {
     std::vector<core::Text> names;
     std::string native;
-    if (pattern.empty() || !ToNative(folder.empty() ? core::TextView(u".") : folder, native)) {
+    if (pattern.empty() || !NativeFound(folder.empty() ? core::TextView(u".") : folder, native)) {
         return names;
     }
     posix::Dir dir(native);
@@ -317,7 +395,7 @@ std::vector<core::Text> ListPlainFiles(core::TextView folder, core::TextView pat
         if (fstatat(dfd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) {
             continue;
         }
-        core::Text name = core::FromUtf8(e->d_name);
+        core::Text name = FromNativeName(e->d_name);
         if (WildcardMatch(pattern, name)) {
             names.push_back(std::move(name));
         }

@@ -12,11 +12,18 @@
 
 namespace platform {
 
-// True when the path names a file that can be opened for reading (not a folder, no wildcards).
+// Every function here finds a name that does not exist as written by the one name of its
+// folder that matches it without regard to case, as the Windows file system does; a new file
+// keeps the case it is written with.
+
+// True when the path names a regular file that can be opened for reading (no wildcards); a
+// folder, a FIFO or a device is none.
 bool CanOpenForReading(core::TextView path);
 
 // Reads the file's lines: a line ends at CR, an LF right after it is skipped, a last line
 // without an end still counts, an empty file has no lines. `onLine` returns false to stop early.
+// Only a regular file is read (anything else raises file not found, as a missing one does),
+// and only its first 16 MB, more than any stored file holds.
 void ReadLines(core::TextView path, const std::function<bool(const core::Text&)>& onLine);
 std::vector<core::Text> ReadAllLines(core::TextView path);
 

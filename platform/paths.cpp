@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -35,18 +37,23 @@ core::Text& ProgramPathOverride() {
     return path;
 }
 
-core::Text RealProgramPath() {
-    static const core::Text path = [] {
+std::string& ProgramNativeOverride() {
+    static std::string path;
+    return path;
+}
+
+const std::string& RealProgramNativePath() {
+    static const std::string path = [] {
         char buf[PATH_MAX];
         const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-        return n > 0 ? FromNative(std::string(buf, static_cast<size_t>(n))) : core::Text();
+        return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
     }();
     return path;
 }
 
 core::Text ProgramPath() {
     const core::Text& over = ProgramPathOverride();
-    return over.empty() ? RealProgramPath() : over;
+    return over.empty() ? FromNative(ProgramNativePath()) : over;
 }
 
 std::string JoinNative(const std::string& folder, std::string rest) {
@@ -63,14 +70,48 @@ std::string JoinNative(const std::string& folder, std::string rest) {
     return out + rest;
 }
 
-std::string Slashes(core::TextView windows) {
-    std::string s = core::ToUtf8(windows);
-    for (char& c : s) {
+bool IsSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
+
+// The native bytes of a Windows-form text with "/" separators; false when it holds a
+// surrogate that no native byte stands for.
+bool Slashes(core::TextView windows, std::string& out) {
+    if (!ToNativeName(windows, out)) {
+        return false;
+    }
+    for (char& c : out) {
         if (c == '\\') {
             c = '/';
         }
     }
-    return s;
+    return true;
+}
+
+core::Text Backslashes(const std::string& native) {
+    core::Text out = FromNativeName(native);
+    for (char16_t& c : out) {
+        if (c == u'/') {
+            c = u'\\';
+        }
+    }
+    return out;
+}
+
+// The current folder in Windows form with a trailing separator, or empty when it is gone.
+core::Text CurrentFolder() {
+    std::vector<char> buf(PATH_MAX);
+    while (getcwd(buf.data(), buf.size()) == nullptr) {
+        if (errno != ERANGE) {
+            return core::Text();
+        }
+        buf.resize(buf.size() * 2);
+    }
+    core::Text folder = FromNative(buf.data());
+    if (folder.back() != u'\\') {
+        folder.push_back(u'\\');
+    }
+    return folder;
 }
 
 // Resolves "." and ".." components of a path inside a drive the way Windows does, lexically,
@@ -108,6 +149,96 @@ std::string ResolveDots(const std::string& rest) {
 
 } // namespace
 
+core::Text FromNativeName(std::string_view bytes) {
+    core::Text out;
+    out.reserve(bytes.size());
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[i + k]); };
+        const unsigned char c = at(0);
+        // The length of a well-formed UTF-8 sequence starting here, and the range its second
+        // byte must fall in (which rules out overlong forms, surrogates and code points past
+        // U+10FFFF); 0 when this byte starts none.
+        size_t len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c < 0x80) {
+            len = 1;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            lo = c == 0xE0 ? 0xA0 : 0x80;
+            hi = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            lo = c == 0xF0 ? 0x90 : 0x80;
+            hi = c == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool ok = len > 0 && i + len <= bytes.size();
+        for (size_t k = 1; ok && k < len; ++k) {
+            ok = k == 1 ? at(1) >= lo && at(1) <= hi : (at(k) & 0xC0) == 0x80;
+        }
+        if (!ok) {
+            // A byte that starts no character is kept as the lone surrogate U+DC80..U+DCFF.
+            out.push_back(static_cast<char16_t>(0xDC00 + c));
+            ++i;
+            continue;
+        }
+        char32_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
+        for (size_t k = 1; k < len; ++k) {
+            cp = (cp << 6) | (at(k) & 0x3Fu);
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += len;
+    }
+    return out;
+}
+
+bool ToNativeName(core::TextView text, std::string& bytes) {
+    bytes.clear();
+    bytes.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xDC80 && cp <= 0xDCFF) {
+            bytes.push_back(static_cast<char>(cp - 0xDC00));
+            continue;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            return false;
+        }
+        if (cp < 0x80) {
+            bytes.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            bytes.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            bytes.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            bytes.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            bytes.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            bytes.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            bytes.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return true;
+}
+
+char CharacterWindowsFormLacks(std::string_view native) {
+    const size_t p = native.find_first_of("\\*?");
+    return p == std::string_view::npos ? '\0' : native[p];
+}
+
 void MapDrive(char16_t letter, const std::string& nativeFolder) {
     const int i = DriveIndex(letter);
     if (i >= 0) {
@@ -125,36 +256,44 @@ bool ToNative(core::TextView path, std::string& native) {
     if (path.empty() || path.find(u'\0') != core::TextView::npos) {
         return false;
     }
+    // "\\?\C:\x" and "\\.\C:\x" name C:\x; any other name starting with two separators
+    // (a server's share, a device, "\\?\UNC\...") is on no drive here.
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+        if (path.size() >= 6 && (path[2] == u'?' || path[2] == u'.') && IsSeparator(path[3]) &&
+            DriveIndex(path[4]) >= 0 && path[5] == u':') {
+            return ToNative(path.substr(4), native);
+        }
+        return false;
+    }
     if (path.size() >= 2 && path[1] == u':') {
         const std::string folder = DriveFolder(path[0]);
-        if (folder.empty()) {
+        std::string rest;
+        if (folder.empty() || !Slashes(path.substr(2), rest)) {
             return false;
         }
         // "C:name" is taken from the drive's root, as no per-drive current folder is kept.
-        std::string rest = Slashes(path.substr(2));
         if (rest.empty() || rest.front() != '/') {
             rest.insert(rest.begin(), '/');
         }
         native = JoinNative(folder, ResolveDots(rest));
         return true;
     }
-    if (path.front() == u'\\' || path.front() == u'/') {
-        native = JoinNative(DriveFolder(u'Z'), ResolveDots(Slashes(path)));
+    if (IsSeparator(path.front())) {
+        std::string rest;
+        if (!Slashes(path, rest)) {
+            return false;
+        }
+        native = JoinNative(DriveFolder(u'Z'), ResolveDots(rest));
         return true;
     }
-    native = Slashes(path);
-    return true;
+    // A relative path is taken from the current folder, so its ".." stops at that drive's root.
+    const core::Text folder = CurrentFolder();
+    return !folder.empty() && ToNative(folder + core::Text(path), native);
 }
 
 core::Text FromNative(const std::string& native) {
     if (native.empty() || native.front() != '/') {
-        core::Text rel = core::FromUtf8(native);
-        for (char16_t& c : rel) {
-            if (c == u'/') {
-                c = u'\\';
-            }
-        }
-        return rel;
+        return Backslashes(native);
     }
     int best = DriveIndex(u'Z');
     size_t bestLen = 0;
@@ -177,13 +316,7 @@ core::Text FromNative(const std::string& native) {
     core::Text out;
     out.push_back(static_cast<char16_t>(u'A' + best));
     out.push_back(u':');
-    core::Text tail = core::FromUtf8(rest.empty() ? std::string("/") : rest);
-    for (char16_t& c : tail) {
-        if (c == u'/') {
-            c = u'\\';
-        }
-    }
-    return out + tail;
+    return out + Backslashes(rest.empty() ? std::string("/") : rest);
 }
 
 core::Text ProgramFolder() {
@@ -204,6 +337,15 @@ core::Text ProgramFileName() {
 
 void OverrideProgramPath(const core::Text& windowsFilePath) {
     ProgramPathOverride() = windowsFilePath;
+}
+
+std::string ProgramNativePath() {
+    const std::string& over = ProgramNativeOverride();
+    return over.empty() ? RealProgramNativePath() : over;
+}
+
+void OverrideProgramNativePath(const std::string& nativeFilePath) {
+    ProgramNativeOverride() = nativeFilePath;
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/text.h"
 
@@ -16,8 +17,20 @@ void MapDrive(char16_t letter, const std::string& nativeFolder);
 std::string DriveFolder(char16_t letter);
 
 // The native path of a Windows-form path; false when its drive does not exist or the path has
-// no native form (an empty text).
+// no native form (an empty text, a NUL, a server's share or device name). "\\?\" and "\\.\"
+// before a drive letter are dropped; a relative path is taken from the current folder. ".."
+// never climbs above the drive's root.
 bool ToNative(core::TextView windowsPath, std::string& native);
+
+// Native names in Windows form and back, losslessly: UTF-8 is decoded, and each byte that starts
+// no well-formed UTF-8 character becomes the lone surrogate U+DC80..U+DCFF and turns back into
+// the same byte. ToNativeName is false for any other lone surrogate, which stands for no byte.
+core::Text FromNativeName(std::string_view bytes);
+bool ToNativeName(core::TextView text, std::string& bytes);
+
+// The first character of a native path that a Windows-form path reads as something else (a
+// separator or a wildcard: "\\", "*", "?"), or '\0' when the path has none.
+char CharacterWindowsFormLacks(std::string_view native);
 
 // The Windows form of a native path: an absolute path under a mapped drive's folder gets that
 // letter (the longest mapped folder wins), any other absolute path Z:.
@@ -30,5 +43,10 @@ core::Text ProgramFileName();
 
 // Tests run the program's code as if it lived elsewhere; an empty text restores the real one.
 void OverrideProgramPath(const core::Text& windowsFilePath);
+
+// The running program's native file path, and the seam that makes it another native path
+// (the Windows-form override above, when set, still wins for ProgramFolder).
+std::string ProgramNativePath();
+void OverrideProgramNativePath(const std::string& nativeFilePath);
 
 } // namespace platform

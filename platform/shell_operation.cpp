@@ -23,7 +23,7 @@ bool HasWildcard(const std::string& s) {
 }
 
 core::Text Display(const std::string& native) {
-    return core::FromUtf8(BaseName(native));
+    return FromNativeName(BaseName(native));
 }
 
 int32_t ResultFor(int err) {
@@ -113,7 +113,7 @@ private:
             wildcard_ = true;
             const std::string folder = Parent(native);
             // "*.*" takes every name, dotted or not, as the system's search does.
-            const core::Text match = pattern == "*.*" ? core::Text(u"*") : core::FromUtf8(pattern);
+            const core::Text match = pattern == "*.*" ? core::Text(u"*") : FromNativeName(pattern);
             posix::Dir dir(folder);
             if (!dir.Valid()) {
                 return Fail(ResultFor(errno), native);
@@ -121,7 +121,7 @@ private:
             const size_t before = sources_.size();
             while (const dirent* e = dir.Next()) {
                 const std::string entry = e->d_name;
-                if (entry == "." || entry == ".." || !WildcardMatch(match, core::FromUtf8(entry))) {
+                if (entry == "." || entry == ".." || !WildcardMatch(match, FromNativeName(entry))) {
                     continue;
                 }
                 const std::string path = folder == "/" ? "/" + entry : folder + "/" + entry;

@@ -2,10 +2,12 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 
 #include "forms/frm_event.h"
 #include "forms/frm_main.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "tests/gui/calendar_fixture.h"
 #include "tests/support/fake_date_change.h"
 #include "ui/error_trap.h"
@@ -40,6 +42,31 @@ TEST_F(MainTest, CreatesTheEventFolderAndRegistersTheIcon) {
     std::memcpy(tip, "Soravintheque", 13);
     tip[13] = '\0';
     EXPECT_EQ(std::memcmp(d.szTip, tip, 64), 0);
+}
+
+TEST_F(MainTest, RefusesAProgramFolderWindowsFormCannotName) {
+    struct Row {
+        std::string folder;
+        Text character;
+    };
+    const Row rows[] = {{"star*dir", u"*"}, {"what?dir", u"?"}, {"back\\slash", u"\\"}};
+    for (const Row& r : rows) {
+        c.Put(r.folder + "/soravintheque", "");
+        platform::OverrideProgramPath(u"");
+        platform::OverrideProgramNativePath(c.Native() + "/" + r.folder + "/soravintheque");
+        boxes.calls.clear();
+        MdlMain::Main();
+        platform::OverrideProgramNativePath("");
+        ASSERT_EQ(boxes.calls.size(), 1u) << r.folder;
+        const Text& prompt = boxes.calls[0].prompt;
+        EXPECT_NE(prompt.find(u"\"" + r.character + u"\""), Text::npos) << r.folder;
+        EXPECT_NE(prompt.find(platform::FromNativeName(r.folder)), Text::npos) << r.folder;
+        // Nothing was made: no Event folder anywhere, no tray icon.
+        EXPECT_FALSE(std::filesystem::exists(c.Native() + "/" + r.folder + "/Event"));
+        EXPECT_FALSE(std::filesystem::exists(c.Native() + "/Event"));
+        EXPECT_FALSE(std::filesystem::exists("/back/slash"));
+        EXPECT_TRUE(tray.calls.empty());
+    }
 }
 
 TEST_F(MainTest, NoEventsLeavesOnlyTheIcon) {

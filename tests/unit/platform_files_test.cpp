@@ -32,8 +32,6 @@ TEST(Paths, WindowsFormMapsToNative) {
     EXPECT_EQ(native, "/home/u");
     ASSERT_TRUE(platform::ToNative(u"\\etc\\x", native));
     EXPECT_EQ(native, "/etc/x");
-    ASSERT_TRUE(platform::ToNative(u"rel\\x", native));
-    EXPECT_EQ(native, "rel/x");
     EXPECT_FALSE(platform::ToNative(u"Q:\\x", native));
     EXPECT_FALSE(platform::ToNative(u"", native));
     EXPECT_EQ(platform::FromNative(c.Native() + "/A"), u"C:\\A");
@@ -63,6 +61,109 @@ TEST(Paths, DotsStayInsideTheDrive) {
     // A NUL would cut the native name short.
     EXPECT_FALSE(platform::ToNative(Text(u"C:\\a\0b", 6), native));
     EXPECT_EQ(ErrorOf([] { platform::ReadAllLines(Text(u"C:\\a\0b", 6)); }), 52);
+}
+
+// Changes the current folder for one test and goes back after it.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : old_(getcwd(nullptr, 0)) {
+        EXPECT_EQ(chdir(folder.c_str()), 0) << folder;
+    }
+    ~InFolder() {
+        EXPECT_EQ(chdir(old_), 0);
+        free(old_);
+    }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    char* old_;
+};
+
+TEST(Paths, RelativePathsStartAtTheCurrentFolderAndStayInItsDrive) {
+    TempDrive c(u'C');
+    c.Put("a/b/x", "in b");
+    c.Put("etc/secret", "C's own");
+    InFolder cd(c.Native() + "/a/b");
+    std::string native;
+    ASSERT_TRUE(platform::ToNative(u"x", native));
+    EXPECT_EQ(native, c.Native() + "/a/b/x");
+    ASSERT_TRUE(platform::ToNative(uR"(..\..\..\etc\secret)", native));
+    EXPECT_EQ(native, c.Native() + "/etc/secret");
+    EXPECT_EQ(platform::ReadAllLines(uR"(..\..\..\..\etc\secret)"), std::vector<Text>{u"C's own"});
+    EXPECT_EQ(platform::ReadAllLines(u"x"), std::vector<Text>{u"in b"});
+}
+
+TEST(Paths, DeviceAndLongPrefixesAndServerNames) {
+    TempDrive c(u'C');
+    struct Row {
+        Text path;
+        std::string native; // below C's folder; empty: on no drive
+        int error;          // of opening a name on no drive ("?" reads as a wildcard first)
+    };
+    const Row rows[] = {
+        {uR"(\\?\C:\x)", "/x", 0},
+        {uR"(\\.\C:\x)", "/x", 0},
+        {uR"(\\?\c:\A\..\..\y)", "/y", 0},
+        {u"//?/C:/x", "/x", 0},
+        {uR"(\\server\share\x)", "", 76},
+        {uR"(\\.\pipe\x)", "", 76},
+        {uR"(\\)", "", 76},
+        {uR"(\\?\UNC\server\share\x)", "", 52},
+        {uR"(\\?\Q:\x)", "", 52},
+    };
+    for (const Row& r : rows) {
+        std::string native;
+        EXPECT_EQ(platform::ToNative(r.path, native), !r.native.empty()) << core::ToUtf8(r.path);
+        if (!r.native.empty()) {
+            EXPECT_EQ(native, c.Native() + r.native) << core::ToUtf8(r.path);
+        } else {
+            EXPECT_EQ(ErrorOf([&] { platform::ReadAllLines(r.path); }), r.error)
+                << core::ToUtf8(r.path);
+            EXPECT_FALSE(platform::CanOpenForReading(r.path));
+        }
+    }
+}
+
+TEST(Paths, NativeNamesSurviveTheWindowsForm) {
+    TempDrive c(u'C');
+    const std::string names[] = {
+        "caf\xE9",          // Latin-1
+        "\x83\x8A",         // Shift-JIS
+        "\xED\xA0\x80",     // an encoded surrogate
+        "\xC0\xAF",         // an overlong "/"
+        "\xF4\x90\x80\x80", // past U+10FFFF
+        "\xE6\x97\xA5",     // 日, well-formed
+        "\xF0\x9F\x98\x80", // outside the basic plane
+        "a\xE6\x97",        // a cut sequence
+    };
+    for (const std::string& name : names) {
+        const std::string native = c.Native() + "/" + name + "/f";
+        const Text windows = platform::FromNative(native);
+        std::string back;
+        ASSERT_TRUE(platform::ToNative(windows, back)) << name;
+        EXPECT_EQ(back, native) << name;
+        c.Put(name + "/f", "kept");
+        EXPECT_EQ(platform::ReadAllLines(windows), std::vector<Text>{u"kept"}) << name;
+    }
+    EXPECT_EQ(platform::FromNativeName("caf\xE9"), Text(u"caf\xDCE9"));
+    std::string bytes;
+    EXPECT_FALSE(platform::ToNativeName(Text(1, u'\xD800'), bytes));
+    EXPECT_FALSE(platform::ToNativeName(Text(1, u'\xDC41'), bytes));
+}
+
+TEST(Paths, CharactersWindowsFormLacks) {
+    struct Row {
+        std::string native;
+        char c;
+    };
+    const Row rows[] = {
+        {"/opt/star*dir/", '*'},  {"/opt/what?dir/", '?'}, {"/opt/back\\slash/", '\\'},
+        {"/opt/\x83\x5C/", '\\'}, // ソ in Shift-JIS holds a backslash byte
+        {"/opt/caf\xE9/", '\0'},  {"/opt/[a]~b c/", '\0'}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(platform::CharacterWindowsFormLacks(r.native), r.c) << r.native;
+    }
 }
 
 TEST(Paths, ProgramFolderAndName) {
@@ -224,18 +325,83 @@ TEST(Files, CanOpenForReading) {
     EXPECT_FALSE(platform::CanOpenForReading(u"C:\\none"));
 }
 
+TEST(Files, OnlyRegularFilesAreRead) {
+    TempDrive c;
+    ASSERT_EQ(mkfifo(c.NativeOf("0101.edt").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", c.NativeOf("0102.edt").c_str()), 0);
+    for (const Text& path : {Text(u"C:\\0101.edt"), Text(u"C:\\0102.edt")}) {
+        EXPECT_FALSE(platform::CanOpenForReading(path)) << core::ToUtf8(path);
+        EXPECT_EQ(ErrorOf([&] { platform::ReadAllLines(path); }), 53) << core::ToUtf8(path);
+    }
+}
+
+TEST(Files, AHugeFileIsReadOnlyAsFarAsAStoredFileGoes) {
+    TempDrive c;
+    // 64 MB without a line end; a reader holding all of it would need that much.
+    const int fd = open(c.NativeOf("0103.edt").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string head = "one\r\ntwo\r\n";
+    ASSERT_EQ(write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    ASSERT_EQ(ftruncate(fd, 64 << 20), 0);
+    close(fd);
+    std::vector<size_t> sizes;
+    platform::ReadLines(u"C:\\0103.edt", [&](const Text& l) {
+        sizes.push_back(l.size());
+        return true;
+    });
+    ASSERT_EQ(sizes.size(), 3u);
+    EXPECT_EQ(sizes[0], 3u);
+    EXPECT_EQ(sizes[2], (16u << 20) - head.size());
+}
+
+TEST(Files, NamesAreFoundWithoutRegardToCase) {
+    TempDrive c;
+    c.Put("Event/0124.EDT", "upper\r\n");
+    c.Put("Event/0125.edt", "exact\r\n");
+    c.Put("Event/0125.EDT", "other\r\n");
+    c.Put("Event/0126.Edt", "one\r\n");
+    c.Put("Event/0126.eDT", "two\r\n");
+    // Opening, the existence test, overwriting and deleting all find 0124.EDT.
+    EXPECT_TRUE(platform::CanOpenForReading(u"C:\\event\\0124.edt"));
+    EXPECT_EQ(platform::ReadAllLines(u"C:\\event\\0124.edt"), std::vector<Text>{u"upper"});
+    platform::WriteTextFile(u"C:\\Event\\0124.edt", {u"rewritten"});
+    EXPECT_EQ(c.Get("Event/0124.EDT"), "rewritten\r\n");
+    EXPECT_FALSE(c.Exists("Event/0124.edt"));
+    EXPECT_TRUE(platform::IsFolder(u"C:\\EVENT"));
+    EXPECT_FALSE(platform::CreateFolder(u"C:\\EVENT"));
+    platform::DeleteFile(u"C:\\Event\\0124.edt");
+    EXPECT_FALSE(c.Exists("Event/0124.EDT"));
+    // The exact name comes first; two names that differ only in case are not guessed between.
+    EXPECT_EQ(platform::ReadAllLines(u"C:\\Event\\0125.edt"), std::vector<Text>{u"exact"});
+    EXPECT_FALSE(platform::CanOpenForReading(u"C:\\Event\\0126.edt"));
+    // A new file keeps the case it is written with.
+    platform::WriteTextFile(u"C:\\Event\\0127.eDt", {u"new"});
+    EXPECT_EQ(c.Get("Event/0127.eDt"), "new\r\n");
+}
+
 TEST(Files, WildcardsIgnoreCase) {
     struct Row {
         Text pattern, name;
         bool match;
     };
-    const Row rows[] = {{u"*.edt", u"0105.EDT", true},   {u"0?05.edt", u"0105.edt", true},
-                        {u"*.edt", u"0105.edtx", false}, {u"*", u"", true},
-                        {u"a*b*c", u"aXbYc", true},      {u"a*b*c", u"aXbY", false},
-                        {u"ａ.txt", u"Ａ.TXT", true},    {u"?", u"ab", false},
-                        {u"*.*", u"noext", true},        {u"*.*", u"a.b.c", true},
-                        {u"0105.*", u"0105", true},      {u"0105.*", u"01050", false},
-                        {u"*.edt", u"edt", false}};
+    const Row rows[] = {{u"*.edt", u"0105.EDT", true},
+                        {u"0?05.edt", u"0105.edt", true},
+                        {u"*.edt", u"0105.edtx", false},
+                        {u"*", u"", true},
+                        {u"a*b*c", u"aXbYc", true},
+                        {u"a*b*c", u"aXbY", false},
+                        {u"ａ.txt", u"Ａ.TXT", true},
+                        {u"?", u"ab", false},
+                        {u"*.*", u"noext", true},
+                        {u"*.*", u"a.b.c", true},
+                        {u"0105.*", u"0105", true},
+                        {u"0105.*", u"01050", false},
+                        {u"*.edt", u"edt", false},
+                        {u"*", u"*b", true},
+                        {u"*b", u"*ab", true},
+                        {u"*.txt", u"*x.txt", true},
+                        {u"a*", u"a*", true},
+                        {u"*a", u"*b", false}};
     for (const Row& r : rows) {
         EXPECT_EQ(platform::WildcardMatch(r.pattern, r.name), r.match)
             << core::ToUtf8(r.pattern) << " " << core::ToUtf8(r.name);
