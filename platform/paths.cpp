@@ -203,34 +203,21 @@ core::Text FromNativeName(std::string_view bytes) {
 bool ToNativeName(core::TextView text, std::string& bytes) {
     bytes.clear();
     bytes.reserve(text.size());
+    size_t run = 0; // the start of the characters not yet written
     for (size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        const char16_t u = text[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xDC80 && cp <= 0xDCFF) {
-            bytes.push_back(static_cast<char>(cp - 0xDC00));
-            continue;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            ++i; // a pair, written with its run
+        } else if (u >= 0xDC80 && u <= 0xDCFF) {
+            bytes += core::ToUtf8(text.substr(run, i - run));
+            bytes.push_back(static_cast<char>(u - 0xDC00));
+            run = i + 1;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
             return false;
         }
-        if (cp < 0x80) {
-            bytes.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            bytes.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            bytes.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            bytes.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            bytes.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            bytes.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            bytes.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
     }
+    bytes += core::ToUtf8(text.substr(run));
     return true;
 }
 
