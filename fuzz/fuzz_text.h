@@ -39,9 +39,12 @@ inline core::Text TextFrom(FuzzedDataProvider& data, size_t maxUnits) {
     return t;
 }
 
-// Now and then a text blown up past the 16-bit length limit, to reach the overflow paths.
+// Now and then a text blown up past the 16-bit length limit, to reach the overflow paths: only
+// when the input chose it with a byte of its own (an input that has run out gives zeros, which
+// must not pick the slow long branch every time).
 inline core::Text MaybeLong(FuzzedDataProvider& data, core::Text t) {
-    if (!t.empty() && data.ConsumeIntegralInRange<uint8_t>(0, 31) == 0) {
+    if (!t.empty() && data.remaining_bytes() > 0 &&
+        data.ConsumeIntegralInRange<uint8_t>(0, 31) == 31) {
         core::Text longText;
         while (longText.size() <= 32768) {
             longText += t;

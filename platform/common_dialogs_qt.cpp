@@ -109,7 +109,9 @@ public:
                              .arg(info.fileName()));
                     return;
                 }
-                if ((flags_ & OFN_FILEMUSTEXIST) != 0 && !info.exists()) {
+                // A save dialog is there to name a new file, so only an open dialog holds a
+                // missing file back; the library's save call passes must-exist as well.
+                if (!save_ && (flags_ & OFN_FILEMUSTEXIST) != 0 && !info.exists()) {
                     Warn(this, windowTitle(),
                          QStringLiteral("%1\nファイルが見つかりません。\n"
                                         "ファイル名を確認して再実行してください。")

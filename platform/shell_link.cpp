@@ -1,5 +1,6 @@
 #include "platform/shell_link.h"
 
+#include <algorithm>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,6 +170,11 @@ std::vector<std::string> SplitArguments(const std::string& args) {
     return out;
 }
 
+// A control character has no place in a desktop entry's value (readers reject the entry).
+bool HasControl(const core::Text& t) {
+    return std::any_of(t.begin(), t.end(), [](char16_t c) { return c < 0x20 || c == 0x7F; });
+}
+
 bool EndsWithExe(const core::Text& t) {
     return t.size() >= 4 && SameName(t.substr(t.size() - 4), u".EXE");
 }
@@ -198,7 +204,8 @@ std::string DesktopExecLine(const std::string& program) {
 int32_t fCreateShellLink(const core::Text& Folder, const core::Text& LinkName,
                          const core::Text& Target, const core::Text& Arguments) {
     const std::string folder = ShellLinkFolder(Folder);
-    if (folder.empty() || !PlainName(LinkName)) {
+    if (folder.empty() || !PlainName(LinkName) || HasControl(LinkName) || HasControl(Target) ||
+        HasControl(Arguments)) {
         return 0;
     }
     std::string program;

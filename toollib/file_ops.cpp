@@ -18,12 +18,26 @@ std::string NameList(const Text& name) {
     return list;
 }
 
+// True when code page 932 lacks a character of the name: it would become "?", which the shell
+// reads as a wildcard, so the operation would take other files than the one named.
+bool LosesCharacters(const Text& name) {
+    for (const char16_t c : name) {
+        if (!core::cp932::Holds(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int16_t FileOpRoutines::Copy(ui::Form& Frm, const int32_t& CopyMode, Text& FileName,
                              const Text& DestPath) {
     if (!FileName.empty() && FileName.back() == u'\\') {
         FileName.pop_back();
+    }
+    if (LosesCharacters(FileName) || LosesCharacters(DestPath)) {
+        return -1;
     }
     Text made = DestPath;
     SelfOf(this).DirMake(made);
@@ -74,6 +88,9 @@ int16_t FileOpRoutines::Copy(ui::Form& Frm, const int32_t& CopyMode, Text& FileN
 
 int16_t FileOpRoutines::Trash(ui::Form& Frm, const int32_t& TrashMode, const bool& MsgFlag,
                               const Text& FileName) {
+    if (LosesCharacters(FileName)) {
+        return -1;
+    }
     uint16_t flags = 0;
     switch (TrashMode) {
     case 0:

@@ -193,6 +193,29 @@ TEST(SaveDialog, AsksBeforeOverwritingAndHonoursTheAnswer) {
     EXPECT_EQ(r.Path(), u"C:\\old.txt");
 }
 
+TEST(SaveDialog, TakesANewNameInAnExistingFolderWhateverTheMustExistFlag) {
+    TempDrive drive;
+    Record r(kTwoPairs, u"C:\\", 0x81806); // must-exist among the flags, as the library passes
+    bool boxShown = false;
+    AnswerModal([&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            boxShown = true;
+            box->buttons().constFirst()->click();
+            return false;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (dialog == nullptr) {
+            return false;
+        }
+        Choose(dialog, drive.NativeOf("new.txt"));
+        Accept(dialog);
+        return true;
+    });
+    ASSERT_NE(platform::CurrentDialogService().GetSaveFileNameA(&r.ofn), 0);
+    EXPECT_FALSE(boxShown);
+    EXPECT_EQ(r.Path(), u"C:\\new.txt");
+}
+
 TEST(FolderDialog, ShowsThePromptAndGivesTheFolderWhole) {
     TempDrive drive;
     std::string deep = "Data";

@@ -90,6 +90,22 @@ TEST(Copy, NamesWithDoubleByteCharactersPassInCodePage932) {
     EXPECT_EQ(shell.calls[0].to, std::vector<core::Text>{u"C:\\ソ"});
 }
 
+TEST(FileOps, NamesCodePage932CannotHoldAreRefusedBeforeAnyFileIsTouched) {
+    TempDrive drive;
+    drive.Put("T/a.txt", "unrelated");
+    RecordingShellFiles shell;
+    toollib::KesparCmd k;
+    // In code page 932 한 would be "?", a wildcard that takes a.txt.
+    EXPECT_EQ(k.Trash(Host(), 0, false, u"C:\\T\\한.txt"), -1);
+    core::Text file = u"C:\\T\\한.txt";
+    EXPECT_EQ(k.Copy(Host(), 1, file, u"C:\\D"), -1);
+    file = u"C:\\T\\a.txt";
+    EXPECT_EQ(k.Copy(Host(), 0, file, u"C:\\D\\한"), -1);
+    EXPECT_TRUE(shell.calls.empty());
+    EXPECT_FALSE(drive.Exists("D"));
+    EXPECT_TRUE(drive.Exists("T/a.txt"));
+}
+
 struct TrashCase {
     const char* name;
     int32_t mode;

@@ -111,6 +111,13 @@ TEST_F(ShellLink, RefusesUnsafeNamesAndFolders) {
     EXPECT_EQ(platform::fCreateShellLink(kStartUp, u"", u"C:\\Cal.Exe", u""), 0);
     EXPECT_EQ(platform::fCreateShellLink(u"..\\..\\..\\..\\tmp", u"x", u"C:\\Cal.Exe", u""), 0);
     EXPECT_EQ(platform::fCreateShellLink(kStartUp, u"x", u"Q:\\Cal.Exe", u""), 0);
+    // A control character anywhere would go raw into the entry, which readers then reject.
+    for (const Text& bad : {Text(u"C:\\Ca\x01l.Exe"), Text(u"C:\\Cal\x1F"), Text(u"C:\\Cal\x7F"),
+                            Text(u"C:\\Cal\n")}) {
+        EXPECT_EQ(platform::fCreateShellLink(kStartUp, u"x", bad, u""), 0) << core::ToUtf8(bad);
+    }
+    EXPECT_EQ(platform::fCreateShellLink(kStartUp, u"x", u"C:\\Cal.Exe", u"-a\x02"), 0);
+    EXPECT_EQ(platform::fCreateShellLink(kStartUp, u"x\x1B", u"C:\\Cal.Exe", u""), 0);
     EXPECT_FALSE(std::filesystem::exists(Autostart()));
 }
 
