@@ -1,10 +1,10 @@
-// RePlase on any target, pattern, replacement and flag: a result or a raised error, and it
-// ends (a hang is a fault as much as a crash).
+// RePlase on any target, pattern, replacement and flag, against the plain overwrite-and-rescan
+// rule; a text past 32,767 characters raises overflow.
 #include <cstddef>
 #include <cstdint>
 
-#include "core/errors.h"
 #include "fuzz/fuzz_text.h"
+#include "fuzz/plain_steps.h"
 #include "toollib/kespar_cmd.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -14,10 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const core::Text oldText = fuzzing::TextFrom(in, 8);
     const core::Text newText = fuzzing::TextFrom(in, 8);
     const core::Text target = fuzzing::MaybeLong(in, fuzzing::TextFrom(in, 64));
-    try {
-        toollib::KesparCmd k;
-        (void)k.RePlase(target, oldText, newText, flag);
-    } catch (const core::RuntimeError&) {
+    toollib::KesparCmd k;
+    const auto routine =
+        fuzzing::Run<core::Text>([&] { return k.RePlase(target, oldText, newText, flag); });
+    fuzzing::Outcome<core::Text> reference;
+    if (target.size() > 32767) {
+        reference.error = core::kOverflow;
+    } else {
+        reference.value = fuzzing::PlainRePlase(target, oldText, newText, flag == -1);
     }
+    fuzzing::Agree(routine, reference);
     return 0;
 }

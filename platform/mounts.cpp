@@ -49,12 +49,15 @@ bool MountOf(const std::string& nativeFolder, Mount& mount) {
     if (stat(nativeFolder.c_str(), &st) != 0) {
         return false;
     }
-    const std::string real = RealPath(nativeFolder);
     std::ifstream in("/proc/self/mountinfo");
+    return MountIn(in, RealPath(nativeFolder), st.st_dev, mount);
+}
+
+bool MountIn(std::istream& mountinfo, const std::string& realFolder, dev_t device, Mount& mount) {
     std::string line;
     bool found = false;
     bool foundByDevice = false;
-    while (std::getline(in, line)) {
+    while (std::getline(mountinfo, line)) {
         std::istringstream fields(line);
         std::string id, parent, majMin, root, point, options, field;
         fields >> id >> parent >> majMin >> root >> point >> options;
@@ -72,12 +75,12 @@ bool MountOf(const std::string& nativeFolder, Mount& mount) {
                 static_cast<unsigned int>(std::strtoul(majMin.c_str(), nullptr, 10)),
                 static_cast<unsigned int>(std::strtoul(majMin.c_str() + colon + 1, nullptr, 10)));
         }
-        if (!IsUnder(real, m.mountPoint)) {
+        if (!IsUnder(realFolder, m.mountPoint)) {
             continue;
         }
         // The mount whose device is the folder's wins; among equals the longest mount point,
         // and among stacked mounts on one point the last one listed (the one on top).
-        const bool byDevice = m.device == st.st_dev;
+        const bool byDevice = m.device == device;
         if (!found || (byDevice && !foundByDevice) ||
             (byDevice == foundByDevice && m.mountPoint.size() >= mount.mountPoint.size())) {
             mount = m;
@@ -86,7 +89,7 @@ bool MountOf(const std::string& nativeFolder, Mount& mount) {
         }
     }
     if (found && !foundByDevice) {
-        mount.device = st.st_dev;
+        mount.device = device;
     }
     return found;
 }

@@ -2,6 +2,7 @@
 // behind it in /sys. Shared by the drive types and the media eject.
 #pragma once
 
+#include <istream>
 #include <string>
 #include <sys/types.h>
 
@@ -16,6 +17,10 @@ struct Mount {
 
 // False when the folder does not exist or no mount could be found for it.
 bool MountOf(const std::string& nativeFolder, Mount& mount);
+
+// The same choice among the lines of a mountinfo text, for a folder already resolved
+// (no symbolic links) and the st_dev of its files.
+bool MountIn(std::istream& mountinfo, const std::string& realFolder, dev_t device, Mount& mount);
 
 // The block device behind a mount, as its /sys/dev/block folder (resolved, so a partition's
 // parent folder is its disk), or empty when the file system has no block device.
