@@ -21,6 +21,8 @@ public:
     explicit FrmHelp(float width = 4215, float height = 5295)
         : ui::Form({.Caption = u"Help", .Width = width, .Height = height}) {}
     ui::TextBox TxtEvent{this, {.Left = 120, .Top = 120, .Width = 3735, .Height = 375}};
+    ui::TextBox TxtNotes{
+        this, {.Left = 120, .Top = 600, .Width = 3735, .Height = 1500, .MultiLine = true}};
 };
 
 float ShownAt(float twips) {
@@ -90,6 +92,33 @@ TEST(SelAllTextTest, SelectsEveryCharacter) {
         EXPECT_EQ(f.TxtEvent.SelStart(), 0) << r.name;
         EXPECT_EQ(f.TxtEvent.SelLength(), r.length) << r.name;
         EXPECT_EQ(f.TxtEvent.SelText(), r.text) << r.name;
+    }
+}
+
+TEST(SelAllTextTest, MultiLinePositionsCountTextsCharactersLineEndsAsTwo) {
+    FrmHelp f;
+    toollib::KesparCmd k;
+    const core::Text text = u"一行目\r\n二行目\r\n三";
+    f.TxtNotes.SetText(text);
+    k.SelAllText(f.TxtNotes);
+    EXPECT_EQ(f.TxtNotes.SelStart(), 0);
+    EXPECT_EQ(f.TxtNotes.SelLength(), 11);
+    EXPECT_EQ(f.TxtNotes.SelText(), text);
+    // Every start and length within one line, across a line end and past the last one.
+    struct Row {
+        int16_t start, length;
+        core::Text selected;
+    };
+    const Row rows[] = {{5, 1, u"二"},           {3, 2, u"\r\n"}, {2, 4, u"目\r\n二"},
+                        {5, 6, u"二行目\r\n三"}, {10, 1, u"三"},  {0, 3, u"一行目"}};
+    for (const Row& r : rows) {
+        f.TxtNotes.SetSelStart(r.start);
+        f.TxtNotes.SetSelLength(r.length);
+        EXPECT_EQ(f.TxtNotes.SelStart(), r.start) << r.start;
+        EXPECT_EQ(f.TxtNotes.SelLength(), r.length) << r.start;
+        EXPECT_EQ(f.TxtNotes.SelText(), r.selected) << r.start;
+        EXPECT_EQ(text.substr(static_cast<size_t>(r.start), static_cast<size_t>(r.length)),
+                  r.selected);
     }
 }
 

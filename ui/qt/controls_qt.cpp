@@ -15,6 +15,7 @@
 #include "core/errors.h"
 #include "ui/controls.h"
 #include "ui/qt/toolkit_p.h"
+#include "ui/text_positions.h"
 
 namespace ui {
 
@@ -317,8 +318,12 @@ Selection SelectionOf(QWidget* w) {
         return e->hasSelectedText() ? Selection{e->selectionStart(), e->selectionLength()}
                                     : Selection{e->cursorPosition(), 0};
     }
-    const QTextCursor c = static_cast<QPlainTextEdit*>(w)->textCursor();
-    return Selection{c.selectionStart(), c.selectionEnd() - c.selectionStart()};
+    // Counted in Text's characters, CR LF as two.
+    auto* editor = static_cast<QPlainTextEdit*>(w);
+    const QTextCursor c = editor->textCursor();
+    const std::u16string text = editor->toPlainText().toStdU16String();
+    const int start = TextPosition(text, c.selectionStart());
+    return Selection{start, TextPosition(text, c.selectionEnd()) - start};
 }
 void Select(QWidget* w, int start, int length) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -335,11 +340,11 @@ void Select(QWidget* w, int start, int length) {
     }
     auto* editor = static_cast<QPlainTextEdit*>(w);
     QTextCursor c = editor->textCursor();
-    const int size = static_cast<int>(editor->toPlainText().size());
-    start = std::clamp(start, 0, size);
-    length = std::clamp(length, 0, size - start);
-    c.setPosition(start);
-    c.setPosition(start + length, QTextCursor::KeepAnchor);
+    const std::u16string text = editor->toPlainText().toStdU16String();
+    const int end = start + std::max(length, 0);
+    c.setPosition(EditorPosition(text, start, false));
+    c.setPosition(std::max(EditorPosition(text, end, length > 0), c.position()),
+                  QTextCursor::KeepAnchor);
     editor->setTextCursor(c);
 }
 } // namespace
