@@ -152,6 +152,7 @@ std::string ResolveDots(const std::string& rest) {
 core::Text FromNativeName(std::string_view bytes) {
     core::Text out;
     out.reserve(bytes.size());
+    size_t run = 0; // the start of the well-formed bytes not yet decoded
     size_t i = 0;
     while (i < bytes.size()) {
         const auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[i + k]); };
@@ -178,25 +179,16 @@ core::Text FromNativeName(std::string_view bytes) {
         for (size_t k = 1; ok && k < len; ++k) {
             ok = k == 1 ? at(1) >= lo && at(1) <= hi : (at(k) & 0xC0) == 0x80;
         }
-        if (!ok) {
-            // A byte that starts no character is kept as the lone surrogate U+DC80..U+DCFF.
-            out.push_back(static_cast<char16_t>(0xDC00 + c));
-            ++i;
+        if (ok) {
+            i += len;
             continue;
         }
-        char32_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
-        for (size_t k = 1; k < len; ++k) {
-            cp = (cp << 6) | (at(k) & 0x3Fu);
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-        i += len;
+        // A byte that starts no character is kept as the lone surrogate U+DC80..U+DCFF.
+        out += core::FromUtf8(bytes.substr(run, i - run));
+        out.push_back(static_cast<char16_t>(0xDC00 + c));
+        run = ++i;
     }
+    out += core::FromUtf8(bytes.substr(run));
     return out;
 }
 
