@@ -15,7 +15,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "platform/mounts.h"
+#include "platform/mounts_p.h"
 
 namespace {
 
