@@ -6,8 +6,9 @@ namespace ui {
 
 int TextPosition(std::u16string_view editorText, int editorPos) {
     const size_t end = std::min(static_cast<size_t>(std::max(editorPos, 0)), editorText.size());
-    const auto feeds = std::count(editorText.begin(), editorText.begin() + end, u'\n');
-    return static_cast<int>(end + feeds);
+    const auto feeds =
+        std::count(editorText.begin(), editorText.begin() + static_cast<long>(end), u'\n');
+    return static_cast<int>(end) + static_cast<int>(feeds);
 }
 
 int EditorPosition(std::u16string_view editorText, int textPos, bool roundUp) {

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 #include <cstring>
 #include <filesystem>
@@ -197,7 +199,8 @@ TEST(SaveDialog, TakesANewNameInAnExistingFolderWhateverTheMustExistFlag) {
     TempDrive drive;
     Record r(kTwoPairs, u"C:\\", 0x81806); // must-exist among the flags, as the library passes
     bool boxShown = false;
-    AnswerModal([&](QWidget* w) {
+    int step = 0;
+    const QPointer<QTimer> answering = AnswerModal([&](QWidget* w) {
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             boxShown = true;
             box->buttons().constFirst()->click();
@@ -207,12 +210,19 @@ TEST(SaveDialog, TakesANewNameInAnExistingFolderWhateverTheMustExistFlag) {
         if (dialog == nullptr) {
             return false;
         }
-        Choose(dialog, drive.NativeOf("new.txt"));
-        Accept(dialog);
-        return true;
+        if (step++ == 0) {
+            Choose(dialog, drive.NativeOf("new.txt"));
+            Accept(dialog);
+        } else if (boxShown) {
+            dialog->reject(); // the name was refused and the dialog stayed: give up
+            return true;
+        }
+        return false;
     });
-    ASSERT_NE(platform::CurrentDialogService().GetSaveFileNameA(&r.ofn), 0);
+    const int32_t chosen = platform::CurrentDialogService().GetSaveFileNameA(&r.ofn);
+    delete answering.data();
     EXPECT_FALSE(boxShown);
+    ASSERT_NE(chosen, 0);
     EXPECT_EQ(r.Path(), u"C:\\new.txt");
 }
 
