@@ -18,6 +18,8 @@ FrmAbout::FrmAbout()
                 .MinButton = false,
                 .StartUpPosition = ui::vbStartUpOwner}) {
     CmdClose.Click = Handler(&FrmAbout::CmdClose_Click);
+    // No close box; a close the window manager offers anyway is this button.
+    SetCloseButton(CmdClose);
 }
 
 core::Text FrmAbout::HomePage() {

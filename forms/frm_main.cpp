@@ -66,6 +66,8 @@ FrmMain::FrmMain()
     TxtEvent.LostFocus = Handler(&FrmMain::TxtEvent_LostFocus);
     CmdDelete.Click = Handler(&FrmMain::CmdDelete_Click);
     CmdClose.Click = Handler(&FrmMain::CmdClose_Click);
+    // No close box; a close the window manager offers anyway is this button.
+    SetCloseButton(CmdClose);
 }
 
 std::vector<core::Text> FrmMain::DayEntries() {

@@ -118,6 +118,10 @@ public:
     bool CloseEnabled();
     // Raises the window and asks the window manager for the input focus.
     void SetForeground();
+    // For a form whose design has no close box: a close that the window manager offers anyway
+    // clicks this button as the user would (the focus moves to it first, so the control being
+    // left runs LostFocus). Without one, such a close unloads the form.
+    void SetCloseButton(CommandButton& button) { closeButton_ = &button; }
 
     // Delivers a mouse-move event through the normal dispatch, as the shell does with tray
     // messages (X in twips). Returns at once when the form is not loaded.
@@ -164,6 +168,7 @@ private:
     std::vector<Menu*> menus_;       // top-level menus, in declaration order
     qt::FormPeer* peer_ = nullptr;   // set while loaded with its widgets
     bool loaded_ = false;
+    CommandButton* closeButton_ = nullptr;
 };
 
 namespace detail {

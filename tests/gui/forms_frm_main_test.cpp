@@ -337,6 +337,20 @@ TEST_F(Registration, CloseWritesTheSettingsAndTheShortcut) {
     EXPECT_FALSE(std::filesystem::exists(AutostartEntry()));
 }
 
+TEST_F(Registration, AWindowManagerCloseIsTheCloseButton) {
+    // The window has no close box; a window manager that offers one anyway gets "閉じる":
+    // the line being edited is saved as it is left, then the settings and the shortcut.
+    Pick(2, 14);
+    Edit(1, QStringLiteral("記念日"));
+    M().CmbCheckDay.SetListIndex(3);
+    M().ChkStartUp.SetValue(1);
+    ui::qt::NativeWindow(M())->close();
+    EXPECT_FALSE(TheFrmMain().IsLoaded());
+    EXPECT_EQ(DayBytes("0214"), Sjis(u"未登録\r\n記念日\r\n未登録\r\n未登録\r\n未登録\r\n"));
+    EXPECT_EQ(c.Get("Cal\\Event\\Soravintheque.Ini"), "CHECK:3\r\nSTART:1\r\n");
+    EXPECT_TRUE(std::filesystem::exists(AutostartEntry()));
+}
+
 TEST_F(Registration, AClickTogglesTheCheckBox) {
     testing_support::Click(M().ChkStartUp);
     EXPECT_EQ(M().ChkStartUp.Value(), 1);

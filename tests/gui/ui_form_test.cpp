@@ -359,6 +359,57 @@ TEST_F(FormTest, TheCloseBoxUnloadsUnlessTheFormHasNone) {
     EXPECT_EQ(journal, (std::vector<std::string>{"Load", "Unload"}));
 }
 
+// A form without a close box, as the registration and about windows: with a close button
+// named, or without one.
+template <bool Named> class FrmBoxless : public ui::Form {
+public:
+    FrmBoxless()
+        : ui::Form({.Caption = u"Boxless", .Width = 3000, .Height = 1500, .ControlBox = false}) {
+        TxtLine.LostFocus = [] { journal.push_back("TxtLine_LostFocus"); };
+        CmdClose.Click = [this] {
+            journal.push_back("CmdClose_Click");
+            Unload();
+        };
+        if (Named) {
+            SetCloseButton(CmdClose);
+        }
+    }
+    void Form_Unload(int16_t&) override { journal.push_back("Unload"); }
+    ui::TextBox TxtLine{this, {.Left = 120, .Top = 120, .Width = 2000, .Height = 300}};
+    ui::CommandButton CmdClose{
+        this, {.Caption = u"閉じる", .Left = 120, .Top = 600, .Width = 1215, .Height = 495}};
+};
+
+TEST_F(FormTest, AWindowManagerCloseOfAFormWithoutCloseBoxIsItsCloseButton) {
+    // The window manager draws a close box anyway: it leaves the edited box, then clicks.
+    auto& named = ui::FormInstance<FrmBoxless<true>>();
+    sora_test::ShowActive(named);
+    named.TxtLine.SetFocus();
+    QApplication::processEvents();
+    ui::qt::NativeWindow(named)->close();
+    EXPECT_FALSE(named.IsLoaded());
+    EXPECT_EQ(journal, (std::vector<std::string>{"TxtLine_LostFocus", "CmdClose_Click", "Unload"}));
+
+    // Also from an inactive window, whose focus events would only come at its activation.
+    journal.clear();
+    sora_test::ShowActive(named);
+    named.TxtLine.SetFocus();
+    QApplication::processEvents();
+    sora_test::ShowActive(TheProbe());
+    journal.clear();
+    ui::qt::NativeWindow(named)->close();
+    EXPECT_FALSE(named.IsLoaded());
+    EXPECT_EQ(journal, (std::vector<std::string>{"TxtLine_LostFocus", "CmdClose_Click", "Unload"}));
+
+    // Without a button named, such a close unloads the form: never nothing.
+    journal.clear();
+    auto& unnamed = ui::FormInstance<FrmBoxless<false>>();
+    sora_test::ShowActive(unnamed);
+    ui::qt::NativeWindow(unnamed)->close();
+    EXPECT_FALSE(unnamed.IsLoaded());
+    EXPECT_EQ(journal, (std::vector<std::string>{"Unload"}));
+}
+
 TEST_F(FormTest, WindowUtilitiesKeepTheHandle) {
     FrmProbe& f = TheProbe();
     testing_support::ShowActive(f);

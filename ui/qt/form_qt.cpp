@@ -19,6 +19,7 @@
 
 #include "core/errors.h"
 #include "platform/icon_file_qt.h"
+#include "platform/x11_window.h"
 #include "ui/error_trap.h"
 #include "ui/form.h"
 #include "ui/qt/toolkit_p.h"
@@ -133,8 +134,39 @@ void FormPeer::ApplyFlags() {
     }
     const bool shown = window->isVisible();
     window->setWindowFlags(flags);
+    ApplyDecorations();
     if (shown) {
         window->show();
+    }
+}
+
+void FormPeer::ApplyDecorations() {
+    if (!window->testAttribute(Qt::WA_WState_Created)) {
+        return; // written when the window is made, before it is first shown
+    }
+    // Qt's Motif hints offer a resize border to every window and, for a window without
+    // buttons, leave the decorations to the window manager, which then draws a close box.
+    const FormDesign& d = form.DesignRow();
+    platform::x11::SetDecorations(window->winId(), {.closeBox = d.ControlBox && closeEnabled,
+                                                    .minButton = d.ControlBox && d.MinButton,
+                                                    .maxButton = d.ControlBox && d.MaxButton,
+                                                    .sizable = d.BorderStyle == vbSizable,
+                                                    .systemMenu = d.ControlBox});
+}
+
+void FormPeer::CloseRequested() {
+    if (form.DesignRow().ControlBox) {
+        if (closeEnabled) {
+            Dispatch(&form, [f = &form] { f->Unload(); });
+        }
+        return;
+    }
+    // No close box by design, yet the window manager offered a close (some draw one whatever
+    // the hints say): it does what the window's own close button does, never nothing.
+    if (CommandButton* button = form.closeButton_; button == nullptr) {
+        Dispatch(&form, [f = &form] { f->Unload(); });
+    } else if (button->peer_ != nullptr) {
+        Dispatch(&form, [button] { button->peer_->ClickAsUser(); });
     }
 }
 
@@ -190,6 +222,7 @@ void FormPeer::Release(Form& form, bool later) {
     if (p->modalLoop) {
         p->modalLoop->quit();
     }
+    platform::x11::ForgetRestore(p->window->internalWinId());
     p->window->hide();
     if (later) {
         p->deleteLater();
@@ -341,6 +374,12 @@ void Form::Show(int16_t Modal, Form* OwnerForm) {
             w->windowHandle()->setTransientParent(owner->windowHandle());
         }
     }
+    w->winId();
+    p->ApplyDecorations();
+    if (!w->isVisible() && !(w->windowState() & Qt::WindowMinimized)) {
+        // Shown normal: no minimised state left from before it was hidden may reach the map.
+        platform::x11::PrepareNormalMap(w->winId());
+    }
     if (Modal == vbModeless) {
         w->show();
         qt::RaiseWindow(w);
@@ -376,6 +415,7 @@ void Form::Hide() {
         return; // never shown: nothing to hide
     }
     qt::FormPeer& p = Realised();
+    platform::x11::ForgetRestore(p.window->internalWinId());
     p.window->hide();
     if (p.modalLoop) {
         p.modalLoop->quit(); // a modal showing ends when its form is hidden
@@ -408,10 +448,15 @@ int16_t Form::WindowState() {
 void Form::SetWindowState(int16_t value) {
     QWidget* w = Realised().window.get();
     if (value == vbMinimized) {
+        platform::x11::ForgetRestore(w->internalWinId());
         w->setWindowState(w->windowState() | Qt::WindowMinimized);
     } else {
         w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
         if (w->isVisible()) {
+            // Qt's cached state can be stale (the window manager's answers to an earlier
+            // minimise and hide arrive late), and then Qt restores nothing: ask the window
+            // manager itself, and keep asking while its answer leaves the window iconic.
+            platform::x11::RestoreNormal(w->winId());
             qt::RaiseWindow(w);
             w->activateWindow();
         }

@@ -238,6 +238,25 @@ void Peer::ApplyColors(Color foreColor, Color backColor) {
     widget->update();
 }
 
+void Peer::ClickAsUser() {
+    if (!widget->isEnabled() || !widget->isVisible()) {
+        return;
+    }
+    if (owner.focused != &control) {
+        widget->setFocus(Qt::MouseFocusReason); // the focus events come at once in an active window
+        if (Control* left = owner.focused; left != nullptr && left != &control) {
+            // An inactive window gets them only when it is activated: leave the control now.
+            owner.focused = &control;
+            if (left->peer_ != nullptr) {
+                left->peer_->Raise<&Control::LostFocus, &ControlArrayEvents::LostFocus>();
+            }
+        }
+    }
+    if (!owner.dead && widget->isEnabled()) {
+        Raise<&Control::Click, &ControlArrayEvents::Click>();
+    }
+}
+
 namespace {
 // The object a guarded re-send goes to: the filter lets it through untouched.
 QObject* resending = nullptr;

@@ -246,6 +246,8 @@ public:
     void ApplyColors(Color foreColor, Color backColor);
     Color fore = 0;
     Color back = 0;
+    // A button clicked as the user would: the focus moves to it, then Click runs.
+    void ClickAsUser();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -309,6 +311,10 @@ public:
     static MenuPeer& Of(Menu& menu);
     int MenuBarHeight() const;
     void ApplyFlags();
+    // The design's buttons and border as the X window manager's decorations.
+    void ApplyDecorations();
+    // The window manager asks to close the window (its close box, Alt+F4, a task bar).
+    void CloseRequested();
     void FixSize(int clientWidth, int clientHeight);
     void Realise(Control& control);
     void BuildTabOrder();

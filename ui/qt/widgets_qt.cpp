@@ -119,12 +119,9 @@ FormWindow::FormWindow(FormPeer& owner) : QWidget(nullptr), peer(owner) {}
 void FormWindow::closeEvent(QCloseEvent* event) {
     // The window goes only through Unload; the close box asks for it.
     event->ignore();
-    FormPeer& p = peer;
-    if (p.dead || !p.closeEnabled || !p.form.DesignRow().ControlBox) {
-        return;
+    if (!peer.dead) {
+        peer.CloseRequested();
     }
-    Form* form = &p.form;
-    Dispatch(form, [form] { form->Unload(); });
 }
 
 ClientWidget::ClientWidget(FormPeer& owner, QWidget* parent)

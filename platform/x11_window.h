@@ -1,0 +1,41 @@
+// A top-level window's state and decorations as X window managers read them, where the
+// toolkit's own cached state and window flags fall short: showing a window again after it was
+// minimised and hidden, and offering no button that the window's design forbids. Every call
+// does nothing off an X display (Wayland, offscreen) or for an unknown window.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::x11 {
+
+// True when the application's windows are on an X display.
+bool OnX11();
+
+// Before a hidden window is mapped in its normal state: drops a minimised state left on it
+// from before it was hidden (the initial Iconic state of WM_HINTS, _NET_WM_STATE_HIDDEN),
+// which would have the window manager map it iconic.
+void PrepareNormalMap(uintptr_t window);
+
+// Brings a shown window to its normal state: maps it again, asks the window manager to
+// activate it (which de-iconifies), and without a window manager takes _NET_WM_STATE_HIDDEN
+// off itself. For a short while after, an answer of the window manager that leaves the window
+// iconic or unmapped is met by asking again, so a late answer cannot keep it minimised.
+void RestoreNormal(uintptr_t window);
+
+// Ends the watch RestoreNormal started: the program minimises or hides the window itself.
+void ForgetRestore(uintptr_t window);
+
+// The buttons and functions a window offers, from its design.
+struct Decorations {
+    bool closeBox = true;   // close box and close command
+    bool minButton = false; // minimise
+    bool maxButton = false; // maximise
+    bool sizable = false;   // a border that resizes
+    bool systemMenu = true; // the window menu
+};
+
+// Writes the Motif hints (functions and decorations) that say exactly these; window managers
+// then leave out the rest and compute their allowed actions from them.
+void SetDecorations(uintptr_t window, const Decorations& decorations);
+
+} // namespace platform::x11
