@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# The calendar under a real window manager (openbox, xfwm4) or none: the way back from the
+# tray brings the window back mapped and normal every time, the windows carry the Motif hints
+# of their design, and a window manager's close of a window without a close box is that
+# window's own "閉じる". Usage: window_managers.sh WM PATH-TO-soravintheque
+set -euo pipefail
+wm=${1:?window manager: openbox, xfwm4 or none}
+shift
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=harness.sh
+source "$here/harness.sh" "$@"
+
+wm_running() {
+    local check
+    check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*') &&
+        [[ -n $check ]]
+}
+
+start_wm() {
+    case $wm in
+    openbox) openbox --sm-disable >"$WORK/wm.log" 2>&1 & ;;
+    xfwm4) xfwm4 --compositor=off --sm-client-disable >"$WORK/wm.log" 2>&1 & ;;
+    none) return 0 ;;
+    *) fail "unknown window manager $wm" ;;
+    esac
+    PIDS+=($!)
+    wait_for 100 wm_running || fail "$wm did not start: $(cat "$WORK/wm.log")"
+}
+
+# The window's state as the window manager keeps it: Normal, Iconic, or empty (none set).
+wm_state() {
+    xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'
+}
+
+viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# Mapped and normal: viewable, not hidden, and (with a window manager) in its normal state.
+shown_normal() {
+    viewable "$1" || return 1
+    if xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_HIDDEN; then
+        return 1
+    fi
+    [[ $wm == none || $(wm_state "$1") == Normal ]]
+}
+
+describe() {
+    echo "map: $(xwininfo -id "$1" | sed -n 's/.*Map State: //p'); WM_STATE: $(wm_state "$1");" \
+        "$(xprop -id "$1" _NET_WM_STATE)"
+}
+
+motif_hints() {
+    xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.* = //p'
+}
+
+# The actions the window manager allows must leave out every one given.
+check_actions() {
+    local w=$1 name=$2 actions action
+    shift 2
+    [[ $wm == none ]] && return 0
+    wait_for 50 bash -c "xprop -id $w _NET_WM_ALLOWED_ACTIONS | grep -q ' = '" ||
+        fail "$wm set no allowed actions on the $name"
+    actions=$(xprop -id "$w" _NET_WM_ALLOWED_ACTIONS)
+    for action in "$@"; do
+        if [[ $actions == *"_NET_WM_ACTION_$action"* ]]; then
+            fail "$wm allows $action on the $name: $actions"
+        fi
+    done
+}
+
+# Asks the window manager to close the window, as its close box or Alt+F4 does.
+wm_close() {
+    wmctrl -i -c "$(printf '0x%x' "$1")"
+}
+
+start_x
+start_session
+start_wm
+start_tray
+put_event "$(day_key 0)" "Today"
+printf 'CHECK:0\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
+start_app
+wait_for 150 main_window_visible || fail "the event window did not appear"
+wait_for 100 tray_icon || fail "no tray icon"
+w=$(main_window_visible | head -1)
+wait_for 50 shown_normal "$w" || fail "the event window did not open normal: $(describe "$w")"
+
+# Fixed border, close box, no minimise or maximise: move and close; border, title and menu.
+[[ $(motif_hints "$w") == "0x3, 0x24, 0x1a, 0x0, 0x0" ]] ||
+    fail "the event window's Motif hints: $(motif_hints "$w")"
+no_min=()
+[[ $wm == xfwm4 ]] && no_min=(MINIMIZE) # openbox keeps minimise for every normal window
+check_actions "$w" "event window" MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE "${no_min[@]}"
+
+# Round trips tray -> window, with the icon clicked at once, soon and later after the window
+# went into the tray, so the window manager's answers to the minimise and hide meet the show
+# at every stage.
+gaps=(0 0.05 0.2 0.5)
+for trip in $(seq 20); do
+    height=$(xwininfo -id "$w" | sed -n 's/.*Height: *//p')
+    # "ﾀｽｸﾄﾚｲへ": twips 1440, 4680 of the client area (96, 312 pixels, 81 x 33), below the
+    # menu bar.
+    xdotool mousemove --window "$w" 136 $((height - 353 + 328)) click 1
+    wait_for 50 bash -c "! xwininfo -id $w | grep -q IsViewable" ||
+        fail "trip $trip: \"ﾀｽｸﾄﾚｲへ\" left the window shown: $(describe "$w")"
+    sleep "${gaps[trip % ${#gaps[@]}]}"
+    xdotool mousemove --window "$(tray_icon)" 4 4 click 1
+    wait_for 50 shown_normal "$w" || fail "trip $trip: the window is not back: $(describe "$w")"
+    # A late answer of the window manager must not take it away again.
+    sleep 0.3
+    shown_normal "$w" || fail "trip $trip: the window went away again: $(describe "$w")"
+done
+
+# The about window: no close box, no minimise or maximise; a close the window manager offers
+# anyway is its "閉じる".
+xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
+xdotool key --window "$w" alt+a
+sleep 0.3
+xdotool key Return
+wait_for 100 window_titled 'Soravinthequeについて' || fail "the about window did not open"
+about=$(window_titled 'Soravinthequeについて')
+[[ $(motif_hints "$about") == "0x3, 0x4, 0xa, 0x0, 0x0" ]] ||
+    fail "the about window's Motif hints: $(motif_hints "$about")"
+check_actions "$about" "about window" MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE "${no_min[@]}"
+if [[ $wm != none ]]; then
+    wm_close "$about"
+    wait_for 50 bash -c "! xwininfo -id $about 2>/dev/null | grep -q IsViewable" ||
+        fail "the window manager's close of the about window did nothing"
+fi
+
+# The registration window: the same hints; the window manager's close saves the settings as
+# "閉じる" does.
+if [[ $wm != none ]]; then
+    xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
+    rm "$EVENT_DIR/Soravintheque.Ini"
+    xdotool key --window "$w" alt+f
+    sleep 0.3
+    xdotool key i
+    wait_for 100 window_titled 'ｲﾍﾞﾝﾄ登録画面' || fail "the registration window did not open"
+    reg=$(window_titled 'ｲﾍﾞﾝﾄ登録画面')
+    [[ $(motif_hints "$reg") == "0x3, 0x4, 0xa, 0x0, 0x0" ]] ||
+        fail "the registration window's Motif hints: $(motif_hints "$reg")"
+    check_actions "$reg" "registration window" MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE "${no_min[@]}"
+    wm_close "$reg"
+    wait_for 50 test -f "$EVENT_DIR/Soravintheque.Ini" ||
+        fail "the window manager's close of the registration window saved no settings"
+    [[ $(cat "$EVENT_DIR/Soravintheque.Ini") == $'CHECK:0\r\nSTART:0\r' ]] ||
+        fail "settings written: $(od -c "$EVENT_DIR/Soravintheque.Ini")"
+    wait_for 50 bash -c "! xwininfo -id $reg 2>/dev/null | grep -q IsViewable" ||
+        fail "the registration window stayed open"
+fi
+app_alive || fail "the program ended"
+
+# The event window has a close box: the window manager's close ends the program.
+if [[ $wm != none ]]; then
+    wm_close "$w"
+    wait_for 100 app_gone || fail "the window manager's close of the event window did not end the program"
+else
+    kill -TERM "$APP_PID"
+    wait_for 100 app_gone || fail "the program did not end"
+fi
+echo "PASS: $wm"
