@@ -383,7 +383,7 @@ public:
 TEST_F(FormTest, AWindowManagerCloseOfAFormWithoutCloseBoxIsItsCloseButton) {
     // The window manager draws a close box anyway: it leaves the edited box, then clicks.
     auto& named = ui::FormInstance<FrmBoxless<true>>();
-    sora_test::ShowActive(named);
+    testing_support::ShowActive(named);
     named.TxtLine.SetFocus();
     QApplication::processEvents();
     ui::qt::NativeWindow(named)->close();
@@ -392,10 +392,10 @@ TEST_F(FormTest, AWindowManagerCloseOfAFormWithoutCloseBoxIsItsCloseButton) {
 
     // Also from an inactive window, whose focus events would only come at its activation.
     journal.clear();
-    sora_test::ShowActive(named);
+    testing_support::ShowActive(named);
     named.TxtLine.SetFocus();
     QApplication::processEvents();
-    sora_test::ShowActive(TheProbe());
+    testing_support::ShowActive(TheProbe());
     journal.clear();
     ui::qt::NativeWindow(named)->close();
     EXPECT_FALSE(named.IsLoaded());
@@ -404,7 +404,7 @@ TEST_F(FormTest, AWindowManagerCloseOfAFormWithoutCloseBoxIsItsCloseButton) {
     // Without a button named, such a close unloads the form: never nothing.
     journal.clear();
     auto& unnamed = ui::FormInstance<FrmBoxless<false>>();
-    sora_test::ShowActive(unnamed);
+    testing_support::ShowActive(unnamed);
     ui::qt::NativeWindow(unnamed)->close();
     EXPECT_FALSE(unnamed.IsLoaded());
     EXPECT_EQ(journal, (std::vector<std::string>{"Unload"}));
