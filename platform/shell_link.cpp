@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -175,6 +176,68 @@ bool HasControl(const core::Text& t) {
     return std::any_of(t.begin(), t.end(), [](char16_t c) { return c < 0x20 || c == 0x7F; });
 }
 
+// A path every launcher of desktop entries takes in an Exec line as it stands. GLib refuses an
+// escaped %, systemd's autostart generator makes no unit for it, and launchers disagree on
+// quotes, $, ` and the rest, so a program whose path holds anything else is started through a
+// symlink with such a path (the program finds its folder from its resolved file).
+bool PlainPath(const std::string& path) {
+    for (const char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' || c == '-' ||
+                           c == '+';
+        if (!plain) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The symlink that stands for the program of the entry at `entryPath`: one per entry, named by
+// the link's plain letters and a hash of the entry's path.
+std::string StandInPath(const std::string& entryPath, const core::Text& linkName) {
+    std::string name;
+    for (const char c : core::ToUtf8(linkName)) {
+        name += PlainPath(std::string(1, c)) && c != '/' ? c : '_';
+    }
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const char c : entryPath) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    static const char digits[] = "0123456789abcdef";
+    name += '-';
+    for (int shift = 60; shift >= 0; shift -= 4) {
+        name += digits[(hash >> shift) & 0xF];
+    }
+    return BaseFolder("XDG_DATA_HOME", ".local/share") + "/shell-links/" + name;
+}
+
+// Removes the stand-in if it is a symlink (nothing else of that name is ours).
+bool RemoveStandIn(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        return errno == ENOENT || errno == ENOTDIR;
+    }
+    return S_ISLNK(st.st_mode) && unlink(path.c_str()) == 0;
+}
+
+// Points the stand-in at the program, replacing any earlier one in one step.
+bool MakeStandIn(const std::string& path, const std::string& program) {
+    const size_t slash = path.rfind('/');
+    if (!MakeFolders(path.substr(0, slash))) {
+        return false;
+    }
+    const std::string temp = path + ".new";
+    unlink(temp.c_str());
+    if (symlink(program.c_str(), temp.c_str()) != 0) {
+        return false;
+    }
+    if (rename(temp.c_str(), path.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool EndsWithExe(const core::Text& t) {
     return t.size() >= 4 && SameName(t.substr(t.size() - 4), u".EXE");
 }
@@ -216,7 +279,18 @@ int32_t fCreateShellLink(const core::Text& Folder, const core::Text& LinkName,
     if (EndsWithExe(Target) && stat(program.c_str(), &st) != 0) {
         program.resize(program.size() - 4);
     }
-    std::string exec = QuoteArgument(program);
+    const std::string entryPath = folder + "/" + core::ToUtf8(LinkName) + ".desktop";
+    const std::string standIn = StandInPath(entryPath, LinkName);
+    std::string started = program;
+    if (PlainPath(program)) {
+        RemoveStandIn(standIn); // left from a program that lay elsewhere
+    } else {
+        if (program[0] != '/' || !MakeStandIn(standIn, program)) {
+            return 0;
+        }
+        started = standIn;
+    }
+    std::string exec = QuoteArgument(started);
     for (const std::string& a : SplitArguments(core::ToUtf8(Arguments))) {
         exec += " " + QuoteArgument(a);
     }
@@ -231,7 +305,7 @@ int32_t fCreateShellLink(const core::Text& Folder, const core::Text& LinkName,
         return 0;
     }
     try {
-        WriteFileAtomically(FromNative(folder + "/" + core::ToUtf8(LinkName) + ".desktop"), entry);
+        WriteFileAtomically(FromNative(entryPath), entry);
     } catch (...) {
         return 0;
     }
@@ -244,10 +318,10 @@ int32_t fRemoveShellLink(const core::Text& Folder, const core::Text& LinkName) {
         return 0;
     }
     const std::string path = folder + "/" + core::ToUtf8(LinkName) + ".desktop";
-    if (unlink(path.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) {
-        return 1;
+    if (unlink(path.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) {
+        return 0;
     }
-    return 0;
+    return RemoveStandIn(StandInPath(path, LinkName)) ? 1 : 0;
 }
 
 } // namespace platform

@@ -15,7 +15,7 @@ if [[ ${1:-} == --test ]]; then
         clang libclang-rt-14-dev
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth trayer xdotool x11-utils imagemagick dbus-x11 desktop-file-utils
-        openbox xfwm4 wmctrl
+        openbox xfwm4 wmctrl libglib2.0-bin systemd dex
         strace time faketime
     )
 elif [[ -n ${1:-} ]]; then

@@ -99,6 +99,52 @@ TEST_F(ShellLink, CreateResolvesExeAndWritesEntry) {
     EXPECT_EQ(files, 1);
 }
 
+TEST_F(ShellLink, ProgramsWhosePathLaunchersReadDifferentlyStartThroughASymlink) {
+    // Each program folder's name holds what some launcher of desktop entries reads otherwise
+    // than the Desktop Entry rules say; the entry names a symlink with a plain path instead.
+    const char16_t* folders[] = {u"my apps",    u"日本語", u"it's", u"say \"hi\"",
+                                 u"cost $HOME", u"a`b`",   u"100%", u"x;y&z"};
+    for (const char16_t* folder : folders) {
+        const Text dir = Text(u"Tools\\") + folder;
+        c.Put(core::ToUtf8(dir) + "\\Cal", "#!/bin/sh\n");
+        ASSERT_EQ(platform::fCreateShellLink(kStartUp, u"Soravintheque",
+                                             u"C:\\" + dir + u"\\Cal.Exe", u""),
+                  1)
+            << core::ToUtf8(folder);
+        const std::string entry = Slurp(Autostart() + "/Soravintheque.desktop");
+        const std::string prefix = "[Desktop Entry]\nType=Application\nName=Soravintheque\nExec=\"";
+        ASSERT_EQ(entry.substr(0, prefix.size()), prefix) << entry;
+        const std::string link = entry.substr(prefix.size(), entry.size() - prefix.size() - 2);
+        EXPECT_EQ(entry.substr(entry.size() - 2), "\"\n");
+        EXPECT_EQ(link.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                         "0123456789/._-+"),
+                  std::string::npos)
+            << link;
+        EXPECT_EQ(link.rfind(home.Native() + "/data/shell-links/Soravintheque-", 0), 0u) << link;
+        EXPECT_EQ(std::filesystem::read_symlink(link).string(),
+                  c.Native() + "/Tools/" + core::ToUtf8(folder) + "/Cal");
+        EXPECT_EQ(platform::fRemoveShellLink(kStartUp, u"Soravintheque"), 1);
+        EXPECT_FALSE(std::filesystem::exists(Autostart() + "/Soravintheque.desktop"));
+        EXPECT_FALSE(std::filesystem::is_symlink(link)) << "the symlink goes with the entry";
+    }
+}
+
+TEST_F(ShellLink, APlainPathAgainDropsTheSymlink) {
+    c.Put("Old Place\\Cal", "#!/bin/sh\n");
+    c.Put("New\\Cal", "#!/bin/sh\n");
+    ASSERT_EQ(
+        platform::fCreateShellLink(kStartUp, u"Soravintheque", u"C:\\Old Place\\Cal.Exe", u""), 1);
+    ASSERT_EQ(
+        std::distance(std::filesystem::directory_iterator(home.Native() + "/data/shell-links"),
+                      std::filesystem::directory_iterator()),
+        1);
+    ASSERT_EQ(platform::fCreateShellLink(kStartUp, u"Soravintheque", u"C:\\New\\Cal.Exe", u""), 1);
+    EXPECT_NE(
+        Slurp(Autostart() + "/Soravintheque.desktop").find("Exec=\"" + c.Native() + "/New/Cal\"\n"),
+        std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(home.Native() + "/data/shell-links"));
+}
+
 TEST_F(ShellLink, ExistingExeFileIsKept) {
     c.Put("Cal.exe", "x");
     ASSERT_EQ(platform::fCreateShellLink(kStartUp, u"Soravintheque", u"C:\\Cal.exe", u""), 1);
