@@ -31,15 +31,10 @@ close_registration() {
     wait_for 150 tray_icon || fail "no tray icon"
     xdotool mousemove --window "$(tray_icon)" 4 4 click 1
     wait_for 100 main_window_visible || fail "the icon did not show the window"
-    local w
-    w=$(main_window_visible | head -1)
-    xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
-    xdotool key --window "$w" alt+f
-    sleep 0.3
-    xdotool key i
-    wait_for 100 window_titled 'ｲﾍﾞﾝﾄ登録画面' || fail "the registration window did not open"
+    local reg
+    reg=$(open_from_menu "$(main_window_visible | head -1)" f i 'ｲﾍﾞﾝﾄ登録画面')
     # "閉じる" at twips 3840, 4200 (256, 280 pixels, 81 x 33).
-    xdotool mousemove --window "$(window_titled 'ｲﾍﾞﾝﾄ登録画面')" 296 296 click 1
+    xdotool mousemove --window "$reg" 296 296 click 1
 }
 
 end_program() {

@@ -126,6 +126,18 @@ window_titled() {
     return 1
 }
 
+# Opens a window from a menu of the event window $1 by access keys (Alt+$2, then $3) and
+# prints the id of the window titled $4 that it opened.
+open_from_menu() {
+    local w=$1
+    xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
+    xdotool key --window "$w" "alt+$2"
+    sleep 0.3
+    xdotool key "$3"
+    wait_for 100 window_titled "$4" || fail "the window $4 did not open"
+    window_titled "$4"
+}
+
 # A day key (MMDD) of today + $1 days.
 day_key() {
     date -d "+$1 day" +%m%d

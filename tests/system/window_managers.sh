@@ -112,43 +112,27 @@ for trip in $(seq 20); do
     shown_normal "$w" || fail "trip $trip: the window went away again: $(describe "$w")"
 done
 
-# The about window: no close box, no minimise or maximise; a close the window manager offers
-# anyway is its "閉じる".
-xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
-xdotool key --window "$w" alt+a
-sleep 0.3
-xdotool key Return
-wait_for 100 window_titled 'Soravinthequeについて' || fail "the about window did not open"
-about=$(window_titled 'Soravinthequeについて')
-[[ $(motif_hints "$about") == "0x3, 0x4, 0xa, 0x0, 0x0" ]] ||
-    fail "the about window's Motif hints: $(motif_hints "$about")"
-check_actions "$about" "about window" MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE "${no_min[@]}"
+# The about and the registration window: no close box, no minimise or maximise; a close the
+# window manager offers anyway is the window's "閉じる", which for the registration window
+# saves the settings.
+boxless() {
+    local name=$1 win
+    shift
+    win=$(open_from_menu "$w" "$@")
+    [[ $(motif_hints "$win") == "0x3, 0x4, 0xa, 0x0, 0x0" ]] ||
+        fail "the $name's Motif hints: $(motif_hints "$win")"
+    check_actions "$win" "$name" MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE "${no_min[@]}"
+    [[ $wm == none ]] && return 0
+    wm_close "$win"
+    wait_for 50 bash -c "! xwininfo -id $win 2>/dev/null | grep -q IsViewable" ||
+        fail "the window manager's close of the $name did nothing"
+}
+boxless "about window" a Return 'Soravinthequeについて'
 if [[ $wm != none ]]; then
-    wm_close "$about"
-    wait_for 50 bash -c "! xwininfo -id $about 2>/dev/null | grep -q IsViewable" ||
-        fail "the window manager's close of the about window did nothing"
-fi
-
-# The registration window: the same hints; the window manager's close saves the settings as
-# "閉じる" does.
-if [[ $wm != none ]]; then
-    xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
     rm "$EVENT_DIR/Soravintheque.Ini"
-    xdotool key --window "$w" alt+f
-    sleep 0.3
-    xdotool key i
-    wait_for 100 window_titled 'ｲﾍﾞﾝﾄ登録画面' || fail "the registration window did not open"
-    reg=$(window_titled 'ｲﾍﾞﾝﾄ登録画面')
-    [[ $(motif_hints "$reg") == "0x3, 0x4, 0xa, 0x0, 0x0" ]] ||
-        fail "the registration window's Motif hints: $(motif_hints "$reg")"
-    check_actions "$reg" "registration window" MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE "${no_min[@]}"
-    wm_close "$reg"
-    wait_for 50 test -f "$EVENT_DIR/Soravintheque.Ini" ||
-        fail "the window manager's close of the registration window saved no settings"
-    [[ $(cat "$EVENT_DIR/Soravintheque.Ini") == $'CHECK:0\r\nSTART:0\r' ]] ||
-        fail "settings written: $(od -c "$EVENT_DIR/Soravintheque.Ini")"
-    wait_for 50 bash -c "! xwininfo -id $reg 2>/dev/null | grep -q IsViewable" ||
-        fail "the registration window stayed open"
+    boxless "registration window" f i 'ｲﾍﾞﾝﾄ登録画面'
+    [[ $(cat "$EVENT_DIR/Soravintheque.Ini" 2>/dev/null) == $'CHECK:0\r\nSTART:0\r' ]] ||
+        fail "the registration window's close saved no settings"
 fi
 app_alive || fail "the program ended"
 
