@@ -3,8 +3,9 @@
 // free of control characters with only the escapes \s \n \t \r \\, and an Exec line of
 // arguments, each bare (no reserved character) or in double quotes with only \" \` \$ \\
 // escaped, "%%" for a percent sign and no other field code. A written entry must read back
-// as the program named by the target and the arguments as given; a refused one must have
-// had a reason (a control character, a name that is no plain file name, a target off any drive).
+// as the program named by the target (or a symlink with a plain path to it) and the arguments
+// as given; a refused one must have had a reason (a control character, a name that is no plain
+// file name, a target off any drive).
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -44,6 +45,7 @@ const std::string& Home() {
             }
         }
         setenv("XDG_CONFIG_HOME", t.c_str(), 1);
+        setenv("XDG_DATA_HOME", (t + "/data").c_str(), 1);
         std::filesystem::create_directories(t + "/c");
         platform::MapDrive(u'C', t + "/c");
         std::atexit([] {
@@ -297,7 +299,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& a : PlainSplit(core::ToUtf8(args))) {
         want.push_back(a);
     }
-    if (*exec != want) {
+    // A program whose path holds more than letters, digits and "/._-+" is named by a symlink
+    // with such a path that leads to it.
+    std::vector<std::string> got = *exec;
+    if (got[0] != program) {
+        const std::string& link = got[0];
+        if (link.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                   "0123456789/._-+") != std::string::npos ||
+            !std::filesystem::is_symlink(link, ec) ||
+            std::filesystem::read_symlink(link, ec).string() != program) {
+            Fail("the command names neither the program nor a symlink to it", text);
+        }
+        got[0] = program;
+    }
+    if (got != want) {
         Fail("the command reads back otherwise", text);
     }
     return 0;
