@@ -18,9 +18,16 @@ inline constexpr char kDesktopName[] = "soravintheque";
 std::string NoDisplayLine(const char* display, const char* waylandDisplay,
                           const char* waylandSocket, const char* qtPlatform);
 
+// The platform list Qt is given when the user chose none (qtPlatform, QT_QPA_PLATFORM, unset or
+// empty): X11 first, also under Xwayland, where the windows are placed and decorated as
+// designed; native Wayland only when no X server takes the connection. Empty when the user
+// chose.
+std::string PreferredPlatforms(const char* qtPlatform);
+
 // Names the program to the desktop, then runs startToolkit (which builds the application
-// object). Without a display, or when every display refuses the connection, prints one line
-// naming the problem to standard error and ends the process with status 1.
+// object) on the preferred platforms. Without a display, or when every display refuses the
+// connection, prints one line naming the problem to standard error and ends the process with
+// status 1.
 void StartOnDisplay(const std::function<void()>& startToolkit);
 
 } // namespace platform

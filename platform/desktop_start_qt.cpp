@@ -156,6 +156,10 @@ std::string NoDisplayLine(const char* display, const char* waylandDisplay,
     return "soravintheque: cannot start: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
 }
 
+std::string PreferredPlatforms(const char* qtPlatform) {
+    return Set(qtPlatform) ? std::string() : std::string("xcb;wayland");
+}
+
 void StartOnDisplay(const std::function<void()>& startToolkit) {
     const std::string line =
         NoDisplayLine(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
@@ -172,11 +176,25 @@ void StartOnDisplay(const std::function<void()>& startToolkit) {
     held = &messages;
     refused = false;
     previousHandler = qInstallMessageHandler(WhileStarting);
+    const std::string preferred = PreferredPlatforms(std::getenv("QT_QPA_PLATFORM"));
+    if (!preferred.empty()) {
+        setenv("QT_QPA_PLATFORM", preferred.c_str(), 1);
+    }
     HoldStandardError();
     startToolkit();
     ReleaseStandardError(true);
     qInstallMessageHandler(previousHandler);
     held = nullptr;
+    if (!preferred.empty()) {
+        // The programs this one starts choose for themselves.
+        unsetenv("QT_QPA_PLATFORM");
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            // X was only tried: its refusal is no news on a Wayland session.
+            std::erase_if(messages, [](const HeldMessage& m) {
+                return m.category == "qt.qpa.xcb" || m.text.contains(QLatin1String("\"xcb\""));
+            });
+        }
+    }
     // The platform started after all (another one took over): its complaints stand.
     for (const HeldMessage& m : messages) {
         Pass(m.type, m.category.c_str(), m.text);

@@ -8,14 +8,14 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6dbus6 libxcb1-dev
-    fonts-ipafont-gothic
+    fonts-ipafont-gothic qt6-wayland
 )
 if [[ ${1:-} == --test ]]; then
     packages+=(
         clang libclang-rt-14-dev
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth trayer xdotool x11-utils imagemagick dbus-x11 desktop-file-utils
-        openbox xfwm4 wmctrl libglib2.0-bin systemd dex
+        openbox xfwm4 wmctrl libglib2.0-bin systemd dex weston xwayland
         strace time faketime
     )
 elif [[ -n ${1:-} ]]; then

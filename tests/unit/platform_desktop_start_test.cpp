@@ -40,4 +40,20 @@ TEST(NoDisplayLineTest, OnlyWhenNoDisplayCanBeThere) {
     }
 }
 
+TEST(PreferredPlatformsTest, XFirstUnlessTheUserChose) {
+    struct Row {
+        const char* name;
+        const char* platform;
+        const char* preferred;
+    };
+    const Row rows[] = {
+        {"nothing chosen", nullptr, "xcb;wayland"}, {"chosen empty", "", "xcb;wayland"},
+        {"wayland chosen", "wayland", ""},          {"xcb chosen", "xcb", ""},
+        {"offscreen chosen", "offscreen", ""},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(platform::PreferredPlatforms(r.platform), r.preferred) << r.name;
+    }
+}
+
 } // namespace

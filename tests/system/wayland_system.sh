@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The calendar on a Wayland compositor (weston, headless), QT_QPA_PLATFORM left to the program:
+# with Xwayland it takes X11 and is driven through X, its window shown with the day's events and
+# the program ended from its file menu; without Xwayland it falls back to native Wayland, its
+# window shown with its events (seen in the client's Wayland protocol log), and it ends on
+# SIGTERM as at the session's end (no input can be sent into a headless compositor).
+# Usage: wayland_system.sh xwayland|native PATH-TO-soravintheque
+set -euo pipefail
+mode=${1:?xwayland or native}
+shift
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=harness.sh
+source "$here/harness.sh" "$@"
+
+start_session
+unset QT_QPA_PLATFORM DISPLAY
+# As a Wayland session has it; Qt would then take native Wayland by itself.
+export XDG_SESSION_TYPE=wayland
+socket="sora-wayland-$$"
+args=(--backend=headless-backend.so --socket="$socket" --idle-time=0)
+[[ $mode == xwayland ]] && args+=(--xwayland)
+weston "${args[@]}" >"$WORK/weston.log" 2>&1 &
+PIDS+=($!)
+wait_for 100 test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston did not start: $(cat "$WORK/weston.log")"
+export WAYLAND_DISPLAY=$socket
+if [[ $mode == xwayland ]]; then
+    wait_for 100 grep -q 'xserver listening on display' "$WORK/weston.log" ||
+        fail "no Xwayland: $(cat "$WORK/weston.log")"
+    export DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log" | head -1)
+fi
+put_event "$(day_key 0)" "Today's event"
+printf 'CHECK:0\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
+
+if [[ $mode == xwayland ]]; then
+    start_app
+    wait_for 300 main_window_visible || fail "the event window did not appear under Xwayland"
+    w=$(main_window_visible | head -1)
+    xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
+    # "終了(X)": its X is no access key; it is the menu's last item, below the separator.
+    xdotool key --window "$w" alt+f
+    sleep 0.3
+    xdotool key Up Return
+    wait_for 100 app_gone || fail "the program did not end from its file menu"
+else
+    (cd "$WORK" && WAYLAND_DEBUG=1 exec "$APP_DIR/soravintheque") >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    PIDS+=("$APP_PID")
+    wait_for 300 grep -q 'set_title("Soravintheque  - Version 1.00")' "$WORK/app.log" ||
+        fail "no event window on native Wayland"
+    # Shown: the compositor configured the window and the program drew into it.
+    wait_for 100 grep -q 'wl_surface@[0-9]*\.attach(wl_buffer' "$WORK/app.log" ||
+        fail "the event window was never drawn"
+    if grep -q 'qt.qpa.xcb' "$WORK/app.log"; then
+        fail "the refused X connection was reported on a Wayland session"
+    fi
+    kill -TERM "$APP_PID"
+    wait_for 100 app_gone || fail "the program did not end on SIGTERM"
+    rc=0
+    wait "$APP_PID" || rc=$?
+    [[ $rc == 0 ]] || fail "the program ended with $rc"
+fi
+echo "PASS: $mode"
