@@ -18,7 +18,6 @@ namespace platform::x11 {
 namespace {
 
 constexpr uint32_t kNormalState = 1;
-constexpr uint32_t kIconicState = 3;
 constexpr uint32_t kStateHint = 1u << 1;
 // How long after a restore the window manager's answers are watched, and how often.
 constexpr int kWatchTicks = 20;
