@@ -211,23 +211,9 @@ TEST_F(Registration, PasteFromTheMenuAndDropRefuseWhatTheCodePageLacks) {
     Edit(1, QStringLiteral("a"));
     auto* edit = static_cast<QLineEdit*>(W(M().TxtEvent(1)));
     auto menuPaste = [edit](const QString& clip) {
-        QApplication::clipboard()->setText(clip);
-        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
-        const QList<QAction*> actions = menu->actions();
-        const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
-            return a->text().startsWith(QStringLiteral("&Paste"));
-        });
-        ASSERT_NE(paste, actions.end());
-        (*paste)->trigger();
+        testing_support::PasteFromContextMenu(edit, clip);
     };
-    auto drop = [edit](const QString& text) {
-        QMimeData data;
-        data.setText(text);
-        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit, &enter);
-        QDropEvent event(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit, &event);
-    };
+    auto drop = [edit](const QString& text) { testing_support::DropText(edit, text); };
     const int before = beeps.count;
     menuPaste(QStringLiteral("x\u00e9y"));
     drop(QStringLiteral("😀"));

@@ -311,23 +311,9 @@ TEST_F(ControlsTest, ABoxForCodePage932RefusesWhatItLacksFromEveryInsertion) {
     auto* edit = static_cast<QLineEdit*>(ui::qt::NativeWidget(f.TxtHeld));
     f.TxtHeld.SetFocus();
     auto contextPaste = [edit](const QString& clip) {
-        QGuiApplication::clipboard()->setText(clip);
-        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
-        const QList<QAction*> actions = menu->actions();
-        const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
-            return a->text().startsWith(QStringLiteral("&Paste"));
-        });
-        ASSERT_NE(paste, actions.end());
-        (*paste)->trigger();
+        testing_support::PasteFromContextMenu(edit, clip);
     };
-    auto drop = [edit](const QString& text) {
-        QMimeData data;
-        data.setText(text);
-        QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit, &enter);
-        QDropEvent dropped(QPointF(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit, &dropped);
-    };
+    auto drop = [edit](const QString& text) { testing_support::DropText(edit, text); };
     struct Row {
         const char* name;
         std::function<void()> insert;

@@ -3,12 +3,19 @@
 #pragma once
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "tests/support/ui_doubles.h"
 #include "ui/form.h"
@@ -67,6 +74,28 @@ inline FrameRows RowsOfFrame(QWidget* widget) {
 
 inline void Click(ui::Control& control) {
     QTest::mouseClick(ui::qt::NativeWidget(control), Qt::LeftButton);
+}
+
+// Pastes the text through the box's own context menu, as a user choosing "Paste" there does.
+inline void PasteFromContextMenu(QLineEdit* edit, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    const QList<QAction*> actions = menu->actions();
+    const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
+        return a->text().startsWith(QStringLiteral("&Paste"));
+    });
+    ASSERT_NE(paste, actions.end());
+    (*paste)->trigger();
+}
+
+// Drops the text on the box, as a drag from another program does.
+inline void DropText(QLineEdit* edit, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QDropEvent dropped(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &dropped);
 }
 
 } // namespace testing_support
