@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSize>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 
 namespace platform {
 
@@ -15,9 +17,15 @@ QIcon IconFromFile(const QString& path) {
     for (const QString& name : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
         bool isNumber = false;
         const int side = QFileInfo(name).completeBaseName().toInt(&isNumber);
-        if (isNumber && side > 0) {
-            // With its size given, the image is read only when drawn at that size.
-            icon.addFile(folder.filePath(name), QSize(side, side));
+        if (!isNumber || side <= 0) {
+            continue;
+        }
+        // Read as PNG by name: QIcon::addFile would first ask every installed image plugin
+        // whether it reads the file (loading each), and then read it all the same.
+        QImageReader reader(folder.filePath(name), "png");
+        QImage image;
+        if (reader.read(&image)) {
+            icon.addPixmap(QPixmap::fromImage(image));
         }
     }
     return icon;

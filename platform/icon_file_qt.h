@@ -1,6 +1,6 @@
 // Icons from image files for the window layer and the tray. A folder stands for a multi-image
 // icon file (an icon with a picture per size): it holds one square image per size, named by its
-// side (16.png, 32.png ...), and each is read only when that size is first drawn.
+// side (16.png, 32.png ...), and all are read when the icon is made.
 #pragma once
 
 #include <QIcon>

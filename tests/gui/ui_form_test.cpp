@@ -10,7 +10,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <string>
 #include <vector>
@@ -238,6 +240,50 @@ TEST_F(FormTest, AHiddenLoadBuildsNoWidgetsUntilShown) {
     EXPECT_EQ(f.CmdClose.Caption(), u"閉じる");
     EXPECT_FALSE(f.HasWidgets());
     EXPECT_LE(QApplication::allWidgets().size(), widgetsAfter);
+}
+
+// The icon folder FrmIcon's design names, made by the test before the form.
+core::Text iconFolder;
+
+class FrmIcon : public ui::Form {
+public:
+    FrmIcon() : ui::Form({.Caption = u"Icon", .Icon = iconFolder}) {}
+};
+
+TEST_F(FormTest, AHiddenFormsWindowGetsItsIconWhenFirstShown) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<QImage> pictures;
+    for (int side : {16, 32}) {
+        QImage picture(side, side, QImage::Format_ARGB32);
+        picture.fill(QColor(side * 4, 0, 255 - side));
+        picture.setPixelColor(1, 2, Qt::green);
+        ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("%1.png").arg(side))));
+        pictures.push_back(picture);
+    }
+    ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(dir.filePath(QStringLiteral("x.png"))));
+    iconFolder = dir.path().toStdU16String();
+
+    // The handle made for the tray record creates the native window, still hidden.
+    FrmIcon& f = ui::FormInstance<FrmIcon>();
+    ASSERT_NE(f.hWnd(), 0);
+    EXPECT_EQ(ui::IconPath(f.IconHandle()), iconFolder) << "the handle needs no icon read";
+    QWidget* window = ui::qt::NativeWindow(f);
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_TRUE(window->windowIcon().availableSizes().isEmpty());
+    EXPECT_TRUE(window->windowHandle()->icon().isNull());
+
+    f.Show();
+    const QIcon icon = window->windowHandle()->icon();
+    ASSERT_EQ(icon.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}))
+        << "one picture per size named by its side";
+    for (const QImage& picture : pictures) {
+        EXPECT_EQ(icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+                  picture);
+    }
+    f.Hide();
+    f.Show();
+    EXPECT_EQ(window->windowHandle()->icon().cacheKey(), icon.cacheKey()) << "given once";
 }
 
 TEST_F(FormTest, UnloadAndReloadStartFromTheDesign) {

@@ -42,9 +42,6 @@ FormPeer::FormPeer(Form& realised) : form(realised), window(std::make_unique<For
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setFont(ToQFont(d.Font));
     window->setWindowTitle(ToQString(d.Caption));
-    if (!d.Icon.empty()) {
-        window->setWindowIcon(platform::IconFromFile(ToQString(d.Icon)));
-    }
     auto* c = new ClientWidget(*this, window.get());
     c->surface.font = window->font();
     c->surface.fore = d.ForeColor;
@@ -65,6 +62,20 @@ FormPeer::FormPeer(Form& realised) : form(realised), window(std::make_unique<For
 }
 
 FormPeer::~FormPeer() = default;
+
+void FormPeer::GiveIcon() {
+    // Not in the constructor: a hidden window's native window is made for its handle alone
+    // (the tray record's), and Qt would turn every size of the icon into its icon property.
+    // The icon handle comes from the design's path, so nothing waits for this.
+    if (iconGiven) {
+        return;
+    }
+    iconGiven = true;
+    const FormDesign& d = form.DesignRow();
+    if (!d.Icon.empty()) {
+        window->setWindowIcon(platform::IconFromFile(ToQString(d.Icon)));
+    }
+}
 
 int FormPeer::MenuBarHeight() const {
     if (menuBar == nullptr) {

@@ -159,6 +159,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };
 
 // The client area of a form: the form's drawing surface beneath its controls.
@@ -295,6 +296,7 @@ public:
     bool topmost = false;
     bool closeEnabled = true;
     bool positioned = false; // placed by its start-up position once
+    bool iconGiven = false;  // the window has the design's icon (given when first shown)
 
     std::vector<std::unique_ptr<MenuPeer>> menus;
     // Last, so that it goes first: its widgets' last events still find the whole peer.
@@ -311,6 +313,8 @@ public:
     static MenuPeer& Of(Menu& menu);
     int MenuBarHeight() const;
     void ApplyFlags();
+    // Gives the window the design's icon, once, before it is first mapped.
+    void GiveIcon();
     // The design's buttons and border as the X window manager's decorations.
     void ApplyDecorations();
     // The window manager asks to close the window (its close box, Alt+F4, a task bar).

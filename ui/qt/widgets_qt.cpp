@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QStyleOptionComplex>
 
 #include <algorithm>
@@ -122,6 +123,12 @@ void FormWindow::closeEvent(QCloseEvent* event) {
     if (!peer.dead) {
         peer.CloseRequested();
     }
+}
+
+void FormWindow::showEvent(QShowEvent* event) {
+    // Qt sends the show event before it maps the window, so the icon is there at the map.
+    peer.GiveIcon();
+    QWidget::showEvent(event);
 }
 
 ClientWidget::ClientWidget(FormPeer& owner, QWidget* parent)
