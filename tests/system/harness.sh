@@ -11,8 +11,52 @@ APP_DIR="$WORK/app"
 EVENT_DIR="$APP_DIR/Event"
 PIDS=()
 
+# What a failure leaves to read in the test's output (the folder itself is gone on a CI
+# machine): the program's end or its windows, the window manager, and every helper's log.
+report_failure() {
+    local rc w log
+    echo "state at failure:" >&2
+    if [[ -n ${APP_PID:-} ]]; then
+        if kill -0 "$APP_PID" 2>/dev/null; then
+            echo "  the program runs" >&2
+            if [[ -n ${DISPLAY:-} ]]; then
+                for w in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
+                    echo "  window $w \"$(xdotool getwindowname "$w" 2>/dev/null)\":" \
+                        "$(xwininfo -id "$w" 2>/dev/null | sed -n 's/.*Map State: //p')," \
+                        "WM_STATE $(xprop -id "$w" WM_STATE 2>/dev/null |
+                            sed -n 's/.*window state: //p')" >&2
+                done
+            fi
+        else
+            rc=0
+            wait "$APP_PID" 2>/dev/null || rc=$?
+            echo "  the program ended, exit status $rc" >&2
+        fi
+    fi
+    if ((${#PIDS[@]} > 0)); then
+        echo "  still running of those started here:" \
+            "$(ps -o comm= -p "$(IFS=,; echo "${PIDS[*]}")" 2>/dev/null | tr '\n' ' ')" >&2
+    fi
+    if [[ -n ${DISPLAY:-} ]]; then
+        echo "  window manager check: $(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1)" >&2
+    fi
+    for log in "$WORK"/*.log; do
+        [[ -s $log && $log != "$WORK/app.log" ]] || continue
+        echo "  $(basename "$log"):" >&2
+        tail -n 20 "$log" | sed 's/^/    /' >&2
+    done
+}
+
 cleanup() {
     local status=$?
+    if ((status != 0)); then
+        report_failure
+        if [[ -n ${DISPLAY:-} ]] &&
+            import -display "$DISPLAY" -window root "$WORK/failure.png" 2>/dev/null; then
+            echo "screen at failure: $WORK/failure.png" >&2
+            WORK_KEEP=1
+        fi
+    fi
     for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
         kill "${PIDS[i]}" 2>/dev/null || true
     done
@@ -29,10 +73,6 @@ cleanup() {
     if ((status != 0)) && [[ -s $WORK/app.log ]]; then
         echo "program output:" >&2
         tail -n 40 "$WORK/app.log" >&2
-    fi
-    if ((status != 0)) && [[ -n ${DISPLAY:-} ]]; then
-        import -display "$DISPLAY" -window root "$WORK/failure.png" 2>/dev/null &&
-            echo "screen at failure: $WORK/failure.png" >&2 && WORK_KEEP=1
     fi
     [[ -n ${WORK_KEEP:-} ]] || rm -rf "$WORK"
     exit "$status"
