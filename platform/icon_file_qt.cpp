@@ -20,9 +20,11 @@ QIcon IconFromFile(const QString& path) {
         if (!isNumber || side <= 0) {
             continue;
         }
-        // Read as PNG by name: QIcon::addFile would first ask every installed image plugin
-        // whether it reads the file (loading each), and then read it all the same.
+        // Read as PNG by name, and by name alone: with the format guessed (QIcon::addFile), or
+        // even with the name given but guessing left on, Qt first loads every installed image
+        // plugin to ask whether it reads "png", and then reads it with its own reader anyway.
         QImageReader reader(folder.filePath(name), "png");
+        reader.setAutoDetectImageFormat(false);
         QImage image;
         if (reader.read(&image)) {
             icon.addPixmap(QPixmap::fromImage(image));

@@ -38,6 +38,7 @@ public:
         CmdClose.Click = Handler(&FrmProbe::CmdClose_Click);
         MnuTraySet.Click = Handler(&FrmProbe::MnuTraySet_Click);
         MnuTrayEnd.Click = Handler(&FrmProbe::MnuTrayEnd_Click);
+        MnuHelp.Click = Handler(&FrmProbe::MnuHelp_Click);
     }
     ui::Frame Frame1{
         this, {.Caption = u"ｲﾍﾞﾝﾄ情報", .Left = 120, .Top = 840, .Width = 3975, .Height = 3255}};
@@ -65,6 +66,7 @@ public:
     ui::Menu MnuTraySet{MnuTray, {.Caption = u"Soravinthequeの操作(&S)"}};
     ui::Menu MnuTrayLine{MnuTray, {.Caption = u"-"}};
     ui::Menu MnuTrayEnd{MnuTray, {.Caption = u"Soravinthequeの終了(&X)"}};
+    ui::Menu MnuHelp{this, {.Caption = u"ﾍﾙﾌﾟ(&H)"}};
 
     int initialized = 0;
     int loads = 0;
@@ -93,6 +95,7 @@ private:
     }
     void MnuTraySet_Click() { journal.push_back("MnuTraySet_Click"); }
     void MnuTrayEnd_Click() { journal.push_back("MnuTrayEnd_Click"); }
+    void MnuHelp_Click() { journal.push_back("MnuHelp_Click"); }
 };
 
 FrmProbe& TheProbe() {
@@ -121,14 +124,9 @@ TEST_F(FormTest, TwipsBecomePixelsAtFifteenPerPixel) {
 }
 
 TEST_F(FormTest, TheMenuBarIsAsHighAsItsOwnLayoutOfTheCaptions) {
-    // The height is worked out from the font's metrics, without laying out a caption: it must
-    // be what the bar's own layout gives, in the fonts that hold the captions' characters.
-    FrmProbe& f = TheProbe();
-    f.Show();
-    auto* bar = ui::qt::NativeWindow(f)->findChild<QMenuBar*>();
-    ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->geometry(), QRect(0, 0, 281, bar->sizeHint().height()));
-    EXPECT_EQ(ui::qt::NativeClient(f)->y(), bar->sizeHint().height());
+    // The height is worked out from the font's metrics, without laying out a caption, for the
+    // bar and for a window that has no bar yet: it must be what the bar's own layout gives, in
+    // the fonts that hold the captions' characters.
     struct Row {
         const char* family;
         int points;
@@ -142,9 +140,54 @@ TEST_F(FormTest, TheMenuBarIsAsHighAsItsOwnLayoutOfTheCaptions) {
         SCOPED_TRACE(r.family + std::to_string(r.points));
         QFont font(QString::fromLatin1(r.family), r.points);
         font.setBold(r.bold);
-        bar->setFont(font);
-        EXPECT_EQ(ui::qt::OneRowBarHeight(*bar), bar->sizeHint().height());
+        QWidget window;
+        window.setFont(font);
+        const int before = ui::qt::OneRowBarHeightIn(window);
+        QMenuBar bar(&window);
+        bar.addAction(QStringLiteral("ﾌｧｲﾙ(&F)"));
+        bar.addAction(QStringLiteral("About(&A)"));
+        EXPECT_EQ(before, bar.sizeHint().height());
+        EXPECT_EQ(ui::qt::OneRowBarHeight(bar), bar.sizeHint().height());
     }
+}
+
+TEST_F(FormTest, AHiddenFormMakesItsMenuBarWhenFirstShown) {
+    // The bar's constructor loads every installed image plugin (for its extension button's
+    // icon): a window nobody sees has no bar. Its entries wait in the menus' actions, and the
+    // client area already sits where the bar will leave it.
+    FrmProbe& f = TheProbe();
+    (void)f.hWnd(); // the native window is made while hidden, as for the tray's record
+    f.MnuFile.SetCaption(u"ﾌｧｲﾙ(&G)");
+    f.MnuHelp.SetEnabled(false);
+    f.MnuTray.SetVisible(true);
+    f.MnuTray.SetVisible(false);
+    QWidget* window = ui::qt::NativeWindow(f);
+    EXPECT_EQ(window->findChild<QMenuBar*>(), nullptr);
+    const QRect client = ui::qt::NativeClient(f)->geometry();
+    const QSize outer = window->size();
+
+    testing_support::ShowActive(f);
+    auto* bar = window->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->actions(),
+              (QList<QAction*>{ui::qt::NativeAction(f.MnuFile), ui::qt::NativeAction(f.MnuTray),
+                               ui::qt::NativeAction(f.MnuHelp)}));
+    EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("ﾌｧｲﾙ(&G)"));
+    EXPECT_TRUE(bar->actionGeometry(ui::qt::NativeAction(f.MnuTray)).isEmpty()) << "hidden";
+    EXPECT_FALSE(bar->actions()[2]->isEnabled());
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 281, bar->sizeHint().height()));
+    EXPECT_EQ(ui::qt::NativeClient(f)->geometry(), client);
+    EXPECT_EQ(client.top(), bar->height());
+    EXPECT_EQ(window->size(), outer);
+    // The bar's own access key reaches an entry without items, which runs its Click.
+    f.MnuHelp.SetEnabled(true);
+    QTest::keyClick(window, Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Load", "MnuHelp_Click"}));
+    // Hidden and shown again: the same bar.
+    f.Hide();
+    f.Show();
+    EXPECT_EQ(window->findChildren<QMenuBar*>(), (QList<QMenuBar*>{bar}));
 }
 
 TEST_F(FormTest, TouchingAControlLoadsTheFormHidden) {

@@ -46,6 +46,11 @@ tray_only)
     if main_window_visible; then
         fail "the event window is shown without events"
     fi
+    # Nothing made for the hidden window loads an image plugin (the menu bar's constructor
+    # does, and so does reading the icon's pictures with the format guessed).
+    if plugins=$(grep -oE '[^ ]*/(imageformats/[^ ]*|libjpeg[^ ]*)' "/proc/$APP_PID/maps"); then
+        fail "the tray start loaded image plugins: $(sort -u <<<"$plugins" | tr '\n' ' ')"
+    fi
     xdotool mousemove --window "$(tray_icon)" 4 4 click 1
     wait_for 100 main_window_visible || fail "a left click on the icon did not show the window"
     app_alive || fail "the program ended"

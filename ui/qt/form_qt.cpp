@@ -53,10 +53,6 @@ FormPeer::FormPeer(Form& realised) : form(realised), window(std::make_unique<For
     c->setPalette(pal);
     client = c;
     surface = &c->surface;
-    if (!form.Menus().empty()) {
-        menuBar = new QMenuBar(window.get());
-        menuBar->setNativeMenuBar(false);
-    }
     ApplyFlags();
     window->move(ToPixels(d.Left), ToPixels(d.Top));
 }
@@ -78,48 +74,75 @@ void FormPeer::GiveIcon() {
 }
 
 int FormPeer::MenuBarHeight() const {
-    if (menuBar == nullptr) {
-        return 0;
-    }
     for (Menu* m : form.Menus()) {
         MenuPeer* mp = m->peer_;
         if (mp != nullptr && mp->action != nullptr && mp->action->isVisible()) {
-            return OneRowBarHeight(*menuBar);
+            return menuBar != nullptr ? OneRowBarHeight(*menuBar) : OneRowBarHeightIn(*window);
         }
     }
     return 0;
 }
 
-int OneRowBarHeight(QMenuBar& bar) {
-    // The bar's own size hint lays out every caption, which pages in the font's glyphs and
-    // the shaping code for a window that may never be shown. A caption on one row in a font
-    // that holds its characters is as high as the font, so the height is the style's
-    // arithmetic on the font's height alone: the item, the margins and the panel, as the bar
-    // works them out. (A caption drawn partly in a fallback font of greater height would make
-    // the bar's own layout taller; the forms' captions are all in their own font.)
-    bar.ensurePolished();
-    QStyle* style = bar.style();
+void FormPeer::RealiseMenuBar() {
+    if (menuBar != nullptr || form.Menus().empty()) {
+        return;
+    }
+    menuBar = new QMenuBar(window.get());
+    menuBar->setNativeMenuBar(false);
+    for (Menu* m : form.Menus()) {
+        if (m->peer_ != nullptr) {
+            menuBar->addAction(m->peer_->action);
+        }
+    }
+    FixSize(client->width(), client->height());
+}
+
+namespace {
+
+// A caption on one row in a font that holds its characters is as high as the font, so the
+// bar's height is the style's arithmetic on the font's height alone: the item, the margins and
+// the panel, as the bar works them out. Its own size hint would lay out every caption, which
+// pages in the font's glyphs and the shaping code for a window that may never be shown. (A
+// caption drawn partly in a fallback font of greater height would make the bar's own layout
+// taller; the forms' captions are all in their own font.)
+int BarHeight(QWidget& host, const QFont& font) {
+    QStyle* style = host.style();
     // A line of text is as high as the font's ascent and descent together, rounded up.
-    const QFontMetricsF metrics(bar.font());
+    const QFontMetricsF metrics(font);
     const int lineHeight = static_cast<int>(std::ceil(metrics.ascent() + metrics.descent()));
     QStyleOptionMenuItem item;
-    item.initFrom(&bar);
-    item.menuRect = bar.rect();
+    item.initFrom(&host);
+    item.fontMetrics = QFontMetrics(font);
+    item.menuRect = item.rect;
     item.menuItemType = QStyleOptionMenuItem::Normal;
     item.checkType = QStyleOptionMenuItem::NotCheckable;
     const int itemHeight =
-        style->sizeFromContents(QStyle::CT_MenuBarItem, &item, QSize(1, lineHeight), &bar).height();
-    const int vmargin = style->pixelMetric(QStyle::PM_MenuBarVMargin, nullptr, &bar);
-    const int panel = style->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, &bar);
+        style->sizeFromContents(QStyle::CT_MenuBarItem, &item, QSize(1, lineHeight), &host)
+            .height();
+    const int vmargin = style->pixelMetric(QStyle::PM_MenuBarVMargin, nullptr, &host);
+    const int panel = style->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, &host);
     QStyleOptionMenuItem whole;
-    whole.rect = bar.rect();
-    whole.menuRect = bar.rect();
+    whole.rect = item.rect;
+    whole.menuRect = item.rect;
     whole.state = QStyle::State_None;
     whole.menuItemType = QStyleOptionMenuItem::Normal;
     whole.checkType = QStyleOptionMenuItem::NotCheckable;
-    whole.palette = bar.palette();
+    whole.palette = host.palette();
     const int contents = itemHeight + 2 * vmargin + 3 * panel;
-    return style->sizeFromContents(QStyle::CT_MenuBar, &whole, QSize(1, contents), &bar).height();
+    return style->sizeFromContents(QStyle::CT_MenuBar, &whole, QSize(1, contents), &host).height();
+}
+
+} // namespace
+
+int OneRowBarHeight(QMenuBar& bar) {
+    bar.ensurePolished();
+    return BarHeight(bar, bar.font());
+}
+
+int OneRowBarHeightIn(QWidget& window) {
+    // The font the bar will have: what the window's font sets, over the menu bars' own.
+    const QFont font = window.font().resolve(QApplication::font("QMenuBar"));
+    return BarHeight(window, font);
 }
 
 void FormPeer::ApplyFlags() {
@@ -356,6 +379,8 @@ void Form::Show(int16_t Modal, Form* OwnerForm) {
         return;
     }
     qt::FormPeer* p = &Realised();
+    // Before the window's outer size is read for its position.
+    p->RealiseMenuBar();
     QWidget* w = p->window.get();
     QWidget* owner = nullptr;
     if (OwnerForm != nullptr && OwnerForm != this) {

@@ -1,8 +1,8 @@
 // Menus on Qt: a top-level menu is a QMenu on the form's menu bar, an item an action in its
-// menu; both are built with their form's widgets and go with them.
+// menu; both are built with their form's widgets and go with them. The bar itself is made when
+// the window is first shown and takes the top-level menus' actions then.
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 
 #include "core/errors.h"
 #include "ui/menu.h"
@@ -34,16 +34,14 @@ void MenuPeer::Build(Menu& menu, FormPeer& form, QMenu* parent) {
         mp->menu =
             parent == nullptr ? new QMenu(caption, form.window.get()) : parent->addMenu(caption);
         mp->action = mp->menu->menuAction();
-        if (parent == nullptr) {
-            form.menuBar->addMenu(mp->menu);
-        }
     } else if (d.Caption == u"-" && parent != nullptr) {
         mp->action = parent->addSeparator();
     } else if (parent != nullptr) {
         mp->action = parent->addAction(caption);
         connectClick(mp->action);
     } else {
-        mp->action = form.menuBar->addAction(caption);
+        // An entry on the bar itself, which takes it when it is made (FormPeer::RealiseMenuBar).
+        mp->action = new QAction(caption, form.window.get());
         connectClick(mp->action);
     }
     mp->action->setData(QVariant::fromValue(static_cast<void*>(item)));

@@ -286,7 +286,10 @@ public:
     explicit FormPeer(Form& realised);
     ~FormPeer() override;
     Form& form;
-    QMenuBar* menuBar = nullptr; // owned by the window, like the client area
+    // Made when the window is first shown (its constructor loads every image plugin for its
+    // extension button's icon); owned by the window, like the client area. Until then the
+    // top-level menus' actions hold what the bar will show.
+    QMenuBar* menuBar = nullptr;
     ClientWidget* client = nullptr;
     Surface* surface = nullptr;
     QPointer<QEventLoop> modalLoop;
@@ -312,6 +315,8 @@ public:
     static Peer& Of(Control& control);
     static MenuPeer& Of(Menu& menu);
     int MenuBarHeight() const;
+    // Makes the menu bar with the top-level menus' entries, once, and lays the window out on it.
+    void RealiseMenuBar();
     void ApplyFlags();
     // Gives the window the design's icon, once, before it is first mapped.
     void GiveIcon();
@@ -324,8 +329,10 @@ public:
     void BuildTabOrder();
 };
 
-// The height of a menu bar whose captions fit on one row, from the font's metrics.
+// The height of a menu bar whose captions fit on one row, from the font's metrics: of the bar
+// itself, or of the bar a window will get, before it has one.
 int OneRowBarHeight(QMenuBar& bar);
+int OneRowBarHeightIn(QWidget& window);
 
 // ---- The form registry (registry_qt.cpp)
 

@@ -126,7 +126,9 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 }
 
 void FormWindow::showEvent(QShowEvent* event) {
-    // Qt sends the show event before it maps the window, so the icon is there at the map.
+    // Qt sends the show event before it maps the window, so the menu bar and the icon are
+    // there at the map, however the window came to be shown.
+    peer.RealiseMenuBar();
     peer.GiveIcon();
     QWidget::showEvent(event);
 }
