@@ -14,7 +14,13 @@ QIcon IconFromFile(const QString& path) {
     }
     QIcon icon;
     const QDir folder(path);
-    for (const QString& name : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+    // The suffix is compared here, without regard to case as a name filter "*.png" would:
+    // Qt turns a name filter into a regular expression, which pages in and compiles the
+    // expression library (some 0.4 MB) for a start that otherwise never uses it.
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        if (!name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+            continue;
+        }
         bool isNumber = false;
         const int side = QFileInfo(name).completeBaseName().toInt(&isNumber);
         if (!isNumber || side <= 0) {
