@@ -1,6 +1,7 @@
-// Code page 932 (Shift-JIS, Microsoft's table) through glibc's "CP932" converter: the only
-// place where texts meet bytes. Encoding never fails (a missing character becomes "?"), and
-// decoding never fails (a byte sequence that is not code page 932 becomes U+30FB).
+// Code page 932 (Shift-JIS, Microsoft's table) as glibc's "CP932" converter reads and writes
+// it, from tables written by that converter at build time: the only place where texts meet
+// bytes. Encoding never fails (a missing character becomes "?"), and decoding never fails (a
+// byte sequence that is not code page 932 becomes U+30FB, one per refused byte).
 #pragma once
 
 #include <cstdint>

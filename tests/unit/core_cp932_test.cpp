@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "core/cp932.h"
@@ -7,6 +9,108 @@
 namespace {
 
 using core::Text;
+
+// The C library's converter, which the tables are written from, at the time the test runs.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (Ok()) {
+            iconv_close(cd_);
+        }
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    // Converts from the initial state; false when the input is refused at its start.
+    bool Convert(std::string in, std::string& out) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char buffer[16];
+        char* inp = in.data();
+        char* outp = buffer;
+        size_t inLeft = in.size();
+        size_t outLeft = sizeof buffer;
+        const bool ok = iconv(cd_, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1);
+        out.assign(buffer, sizeof buffer - outLeft);
+        return ok;
+    }
+    // The reader's steps on the converter: what it takes is kept, each byte it refuses where
+    // a character should start becomes one mark, and it goes on at the next byte.
+    Text Decode(const std::string& bytes) {
+        Text out;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        std::string in = bytes;
+        char* inp = in.data();
+        size_t inLeft = in.size();
+        while (inLeft > 0) {
+            char buffer[64];
+            char* outp = buffer;
+            size_t outLeft = sizeof buffer;
+            const size_t r = iconv(cd_, &inp, &inLeft, &outp, &outLeft);
+            const int err = errno;
+            for (char* p = buffer; p + 1 < outp; p += 2) {
+                out.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
+                                                    (static_cast<unsigned char>(p[1]) << 8)));
+            }
+            if (r == static_cast<size_t>(-1) && err != E2BIG) {
+                out.push_back(core::cp932::kInvalidByteMark);
+                ++inp;
+                --inLeft;
+                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+            }
+        }
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+TEST(Cp932, EveryUnitIsWrittenAsTheConverterWritesIt) {
+    Converter conv("CP932", "UTF-16LE");
+    ASSERT_TRUE(conv.Ok());
+    for (uint32_t u = 0; u < 0x10000; ++u) {
+        const auto c = static_cast<char16_t>(u);
+        std::string bytes;
+        const bool surrogate = u >= 0xD800 && u <= 0xDFFF;
+        const bool held =
+            !surrogate &&
+            conv.Convert({static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)}, bytes) &&
+            !bytes.empty();
+        ASSERT_EQ(core::cp932::Holds(c), held) << u;
+        ASSERT_EQ(core::cp932::Encode(Text(1, c)), held ? bytes : "?") << u;
+        uint16_t code = '?';
+        if (held) {
+            code = static_cast<uint16_t>(bytes.size() == 1
+                                             ? static_cast<unsigned char>(bytes[0])
+                                             : (static_cast<unsigned char>(bytes[0]) << 8) |
+                                                   static_cast<unsigned char>(bytes[1]));
+        }
+        ASSERT_EQ(core::cp932::CodeOf(c), code) << u;
+        ASSERT_EQ(core::cp932::Codes()[u], code) << u;
+    }
+}
+
+TEST(Cp932, EveryByteAndBytePairIsReadAsTheConverterReadsIt) {
+    // Every sequence of one or two bytes, and each pair followed by a byte that ends a
+    // character and by a lead byte: every way a refused byte can meet its neighbours.
+    Converter conv("UTF-16LE", "CP932");
+    ASSERT_TRUE(conv.Ok());
+    for (int first = 0; first < 0x100; ++first) {
+        const std::string one(1, static_cast<char>(first));
+        ASSERT_EQ(core::cp932::Decode(one), conv.Decode(one)) << first;
+        for (int second = 0; second < 0x100; ++second) {
+            std::string bytes{static_cast<char>(first), static_cast<char>(second)};
+            ASSERT_EQ(core::cp932::Decode(bytes), conv.Decode(bytes)) << first << " " << second;
+            for (const char third : {'\x40', '\x81'}) {
+                bytes.resize(2);
+                bytes.push_back(third);
+                ASSERT_EQ(core::cp932::Decode(bytes), conv.Decode(bytes))
+                    << first << " " << second << " " << int{third};
+            }
+        }
+    }
+}
 
 TEST(Cp932, EveryHeldCharacterSurvivesEncodeThenDecode) {
     size_t held = 0;
