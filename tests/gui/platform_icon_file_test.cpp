@@ -1,8 +1,10 @@
 // Icons from a folder of pictures, one per size: which files of the folder become the icon's
-// pictures, and that each picture keeps its pixels.
+// pictures, that each picture keeps its pixels, and that a folder asked for again is read
+// again only when a picture changed.
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDateTime>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -47,6 +49,39 @@ TEST(IconFromFile, AFolderGivesOnePicturePerPngNamedByItsSide) {
         EXPECT_EQ(icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32),
                   picture);
     }
+}
+
+TEST(IconFromFile, AFolderAskedForAgainGivesTheSameIconUntilAPictureChanges) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto save = [&](int side, QColor colour) {
+        QImage picture(side, side, QImage::Format_ARGB32);
+        picture.fill(colour);
+        const QString path = dir.filePath(QStringLiteral("%1.png").arg(side));
+        EXPECT_TRUE(picture.save(path, "png"));
+        return picture;
+    };
+    save(16, Qt::red);
+    const QImage big = save(32, Qt::blue);
+
+    const QIcon first = platform::IconFromFile(dir.path());
+    const QIcon again = platform::IconFromFile(dir.path() + QStringLiteral("/"));
+    EXPECT_EQ(again.cacheKey(), first.cacheKey()) << "read once";
+
+    // Rewritten with other pixels (its time set apart, as a copy made later would have it).
+    const QImage changed = save(16, Qt::yellow);
+    QFile file(dir.filePath(QStringLiteral("16.png")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    const QIcon later = platform::IconFromFile(dir.path());
+    EXPECT_NE(later.cacheKey(), first.cacheKey());
+    EXPECT_EQ(later.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32),
+              changed);
+    EXPECT_EQ(later.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32), big);
+    EXPECT_EQ(first.pixmap(QSize(16, 16)).toImage().pixelColor(0, 0), QColor(Qt::red))
+        << "an icon already made keeps its pictures";
 }
 
 } // namespace
