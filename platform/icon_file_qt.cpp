@@ -1,12 +1,14 @@
 #include "platform/icon_file_qt.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+
+#include <sys/stat.h>
 
 #include <map>
 #include <vector>
@@ -39,23 +41,38 @@ QIcon IconFromFile(const QString& path) {
     // Qt turns a name filter into a regular expression, which pages in and compiles the
     // expression library (some 0.4 MB) for a start that otherwise never uses it.
     std::vector<QString> names;
-    QString pictures; // each picture's name, size and time: a changed picture is read again
-    for (const QFileInfo& file : folder.entryInfoList(QDir::Files)) {
-        const QString name = file.fileName();
+    // Each picture's name, file, size and time of change: a changed picture is read again.
+    // Taken from stat itself: QFileInfo's times are local times, and each conversion asks the
+    // C library to look at the time zone file again.
+    QString pictures;
+    bool known = true;
+    const bool resource = path.startsWith(u':');
+    for (const QString& name : folder.entryList(QDir::Files)) {
         if (!name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
             continue;
         }
         bool isNumber = false;
-        const int side = file.completeBaseName().toInt(&isNumber);
+        const int side = QFileInfo(name).completeBaseName().toInt(&isNumber);
         if (!isNumber || side <= 0) {
             continue;
         }
         names.push_back(name);
-        pictures += name + u'/' + QString::number(file.size()) + u'/' +
-                    QString::number(file.lastModified().toMSecsSinceEpoch()) + u'\n';
+        if (resource) {
+            // Compiled into the program: the same for as long as it runs.
+            pictures += name + u'\n';
+            continue;
+        }
+        struct stat st {};
+        if (stat(QFile::encodeName(folder.filePath(name)).constData(), &st) != 0) {
+            known = false; // gone since the listing, say: read now, and not kept
+            continue;
+        }
+        pictures += name + u'/' + QString::number(st.st_ino) + u'/' + QString::number(st.st_size) +
+                    u'/' + QString::number(st.st_mtim.tv_sec) + u'.' +
+                    QString::number(st.st_mtim.tv_nsec) + u'\n';
     }
     const QString key = folder.absolutePath();
-    if (made != nullptr) {
+    if (made != nullptr && known) {
         if (const auto it = made->find(key); it != made->end() && it->second.pictures == pictures) {
             return it->second.icon;
         }
@@ -72,7 +89,7 @@ QIcon IconFromFile(const QString& path) {
             icon.addPixmap(QPixmap::fromImage(image));
         }
     }
-    if (QCoreApplication::instance() != nullptr) {
+    if (QCoreApplication::instance() != nullptr && known) {
         if (made == nullptr) {
             made = new std::map<QString, Made>;
             qAddPostRoutine(DropMade);
