@@ -1,6 +1,7 @@
 // Icons from a folder of pictures, one per size: which files of the folder become the icon's
-// pictures, that each picture keeps its pixels, and that a folder asked for again is read
-// again only when a picture changed.
+// pictures, that each picture keeps its pixels, that the icon answers every request as Qt's
+// own icon of all the pictures does while decoding only the pictures asked for, and that a
+// folder asked for again is read again only when a picture changed.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -8,11 +9,245 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <vector>
 
 #include "platform/icon_file_qt.h"
 
 namespace {
+
+const int kSides[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// A picture of its own for each side, with a gradient, a border and some transparency, so that
+// another picture, another scaling or another mode shows in the pixels.
+QImage Picture(int side, int shade) {
+    QImage picture(side, side, QImage::Format_ARGB32);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const bool border = x == 0 || y == 0 || x == side - 1 || y == side - 1;
+            picture.setPixelColor(x, y,
+                                  border ? QColor(shade, side % 256, 0)
+                                         : QColor((x * 255) / side, (y * 255) / side,
+                                                  (side + shade) % 256, (x + y) % 2 ? 255 : 128));
+        }
+    }
+    return picture;
+}
+
+void SavePicture(const QTemporaryDir& dir, const QString& name, const QImage& picture) {
+    ASSERT_TRUE(picture.save(dir.filePath(name), "png")) << name.toStdString();
+}
+
+// Qt's own icon of a folder's pictures, every one decoded, in the folder's order.
+QIcon QtIconOf(const QString& folder, const QStringList& names) {
+    QIcon icon;
+    for (const QString& name : names) {
+        const QImage image(folder + u'/' + name);
+        if (!image.isNull()) {
+            icon.addPixmap(QPixmap::fromImage(image));
+        }
+    }
+    return icon;
+}
+
+std::vector<QSize> Requests(int largest) {
+    std::vector<QSize> sizes;
+    for (int side = 1; side <= largest; ++side) {
+        sizes.emplace_back(side, side);
+    }
+    for (const QSize& s : {QSize(300, 10), QSize(10, 300), QSize(40, 20), QSize(17, 100),
+                           QSize(23, 21), QSize(0, 0), QSize(600, 599)}) {
+        sizes.push_back(s);
+    }
+    return sizes;
+}
+
+const QIcon::Mode kModes[] = {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected};
+const QIcon::State kStates[] = {QIcon::Off, QIcon::On};
+const qreal kRatios[] = {1.0, 1.25, 1.5, 2.0};
+
+void ExpectSameSizes(const QIcon& ours, const QIcon& qt, const std::vector<QSize>& requests) {
+    for (QIcon::Mode mode : kModes) {
+        for (QIcon::State state : kStates) {
+            EXPECT_EQ(ours.availableSizes(mode, state), qt.availableSizes(mode, state))
+                << mode << state;
+            for (const QSize& size : requests) {
+                EXPECT_EQ(ours.actualSize(size, mode, state), qt.actualSize(size, mode, state))
+                    << size.width() << "x" << size.height() << " mode " << mode;
+            }
+        }
+    }
+}
+
+// The folder's icon made anew: one picture's time moved on, so that no picture is decoded yet
+// and each request below is the first its picture sees.
+std::function<QIcon()> FreshIcons(const QString& folder, const QString& name) {
+    return [=, n = 0]() mutable {
+        QFile file(folder + u'/' + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(file.setFileTime(QDateTime::fromMSecsSinceEpoch(1'000'000'000'000 + ++n),
+                                     QFileDevice::FileModificationTime));
+        file.close();
+        return platform::IconFromFile(folder);
+    };
+}
+
+// Every request answered by both icons, pixel by pixel: pixmaps at each ratio, mode and
+// state, and painting into an image of each ratio, each size and ratio by an icon made anew.
+void ExpectSamePictures(const std::function<QIcon()>& fresh, const QIcon& qt,
+                        const std::vector<QSize>& requests) {
+    int differing = 0;
+    for (const QSize& size : requests) {
+        for (qreal ratio : kRatios) {
+            const QIcon ours = fresh();
+            for (QIcon::Mode mode : kModes) {
+                for (QIcon::State state : kStates) {
+                    const QPixmap a = ours.pixmap(size, ratio, mode, state);
+                    const QPixmap b = qt.pixmap(size, ratio, mode, state);
+                    if (a.devicePixelRatio() != b.devicePixelRatio() ||
+                        a.toImage() != b.toImage()) {
+                        if (++differing <= 5) {
+                            ADD_FAILURE() << size.width() << "x" << size.height() << " ratio "
+                                          << ratio << " mode " << mode << " state " << state;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    const QRect rects[] = {QRect(0, 0, 22, 22),  QRect(3, 5, 40, 30), QRect(0, 0, 300, 80),
+                           QRect(10, 0, 17, 90), QRect(0, 0, 1, 1),   QRect(1, 1, 256, 256)};
+    for (const QRect& rect : rects) {
+        for (qreal ratio : kRatios) {
+            const QIcon ours = fresh();
+            for (QIcon::Mode mode : kModes) {
+                for (Qt::Alignment alignment :
+                     {Qt::Alignment(Qt::AlignCenter), Qt::AlignLeft | Qt::AlignBottom}) {
+                    auto painted = [&](const QIcon& icon) {
+                        QImage canvas(QSize(320, 320) * ratio, QImage::Format_ARGB32_Premultiplied);
+                        canvas.setDevicePixelRatio(ratio);
+                        canvas.fill(Qt::transparent);
+                        QPainter painter(&canvas);
+                        icon.paint(&painter, rect, alignment, mode, QIcon::On);
+                        painter.end();
+                        return canvas;
+                    };
+                    EXPECT_TRUE(painted(ours) == painted(qt))
+                        << "painted into " << rect.width() << "x" << rect.height() << " ratio "
+                        << ratio << " mode " << mode;
+                }
+            }
+        }
+    }
+}
+
+TEST(IconFromFile, AFolderIconAnswersEveryRequestAsQtsIconOfAllItsPictures) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList names;
+    for (int side : kSides) {
+        names << QStringLiteral("%1.png").arg(side);
+        SavePicture(dir, names.back(), Picture(side, 40));
+    }
+    names.sort(); // the folder's order
+    const QIcon ours = platform::IconFromFile(dir.path());
+    const QIcon qt = QtIconOf(dir.path(), names);
+    ASSERT_EQ(qt.availableSizes().size(), 8);
+    const std::vector<QSize> requests = Requests(300);
+    ExpectSameSizes(ours, qt, requests);
+    ExpectSamePictures(FreshIcons(dir.path(), names.front()), qt, requests);
+}
+
+TEST(IconFromFile, ARequestDecodesOnlyThePictureItShows) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList names;
+    for (int side : kSides) {
+        names << QStringLiteral("%1.png").arg(side);
+        SavePicture(dir, names.back(), Picture(side, 40));
+    }
+    const QIcon before = QtIconOf(dir.path(), names);
+    const QIcon icon = platform::IconFromFile(dir.path());
+    EXPECT_EQ(icon.availableSizes().size(), 8);
+    for (const QSize& size : Requests(300)) {
+        icon.actualSize(size);
+    }
+    auto tray = [](const QIcon& i) {
+        QImage canvas(22, 22, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        i.paint(&painter, canvas.rect());
+        painter.end();
+        return canvas;
+    };
+    EXPECT_TRUE(tray(icon) == tray(before));
+
+    // Every other picture rewritten with other pixels: a picture decoded before shows the old
+    // ones, a picture decoded only now the new ones.
+    for (int side : kSides) {
+        if (side != 22) {
+            SavePicture(dir, QStringLiteral("%1.png").arg(side), Picture(side, 200));
+        }
+    }
+    const QIcon after = QtIconOf(dir.path(), names);
+    for (int side : kSides) {
+        const QSize size(side, side);
+        const QImage expected = (side == 22 ? before : after).pixmap(size, 1.0).toImage();
+        EXPECT_TRUE(icon.pixmap(size, 1.0).toImage() == expected) << side;
+        EXPECT_EQ(side == 22, before.pixmap(size, 1.0).toImage() == expected) << side;
+    }
+}
+
+TEST(IconFromFile, PicturesNotAsTheirNamesSayAnswerAsQtsIconOfThem) {
+    struct Row {
+        const char* what;
+        std::vector<std::pair<QString, QImage>> pictures;
+        QByteArray damage; // written over the middle of 32.png, if any
+    };
+    QImage big = Picture(32, 40);
+    const Row rows[] = {
+        {"a picture larger than its name",
+         {{"16.png", Picture(16, 1)}, {"24.png", big}, {"64.png", Picture(64, 1)}},
+         {}},
+        {"two names of one side",
+         {{"16.png", Picture(16, 1)}, {"016.png", Picture(16, 90)}, {"32.png", big}},
+         {}},
+        {"a damaged picture",
+         {{"16.png", Picture(16, 1)}, {"32.png", big}, {"64.png", Picture(64, 1)}},
+         QByteArray(64, 'x')},
+    };
+    for (const Row& r : rows) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QStringList names;
+        for (const auto& [name, picture] : r.pictures) {
+            SavePicture(dir, name, picture);
+            names << name;
+        }
+        if (!r.damage.isEmpty()) {
+            QFile file(dir.filePath(QStringLiteral("32.png")));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.seek(file.size() / 2);
+            file.write(r.damage);
+            file.resize(file.size() - 8);
+            file.close();
+            ASSERT_TRUE(QImageReader(file.fileName()).read().isNull()) << "damaged";
+        }
+        names.sort();
+        SCOPED_TRACE(r.what);
+        const QIcon ours = platform::IconFromFile(dir.path());
+        ours.pixmap(QSize(30, 30)); // the damaged picture, if any, is the one chosen
+        const QIcon qt = QtIconOf(dir.path(), names);
+        const std::vector<QSize> requests = Requests(70);
+        ExpectSameSizes(ours, qt, requests);
+        ExpectSamePictures(FreshIcons(dir.path(), names.front()), qt, requests);
+    }
+}
 
 TEST(IconFromFile, AFolderGivesOnePicturePerPngNamedByItsSide) {
     QTemporaryDir dir;
@@ -65,6 +300,7 @@ TEST(IconFromFile, AFolderAskedForAgainGivesTheSameIconUntilAPictureChanges) {
     const QImage big = save(32, Qt::blue);
 
     const QIcon first = platform::IconFromFile(dir.path());
+    first.pixmap(QSize(16, 16)); // shown once
     const QIcon again = platform::IconFromFile(dir.path() + QStringLiteral("/"));
     EXPECT_EQ(again.cacheKey(), first.cacheKey()) << "read once";
 
@@ -81,7 +317,7 @@ TEST(IconFromFile, AFolderAskedForAgainGivesTheSameIconUntilAPictureChanges) {
               changed);
     EXPECT_EQ(later.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32), big);
     EXPECT_EQ(first.pixmap(QSize(16, 16)).toImage().pixelColor(0, 0), QColor(Qt::red))
-        << "an icon already made keeps its pictures";
+        << "a picture already shown keeps its pixels";
 }
 
 } // namespace
