@@ -42,6 +42,17 @@ void SavePicture(const QTemporaryDir& dir, const QString& name, const QImage& pi
     ASSERT_TRUE(picture.save(dir.filePath(name), "png")) << name.toStdString();
 }
 
+// The eight pictures of an icon folder; their names in the folder's order.
+QStringList SaveEight(const QTemporaryDir& dir) {
+    QStringList names;
+    for (int side : kSides) {
+        names << QStringLiteral("%1.png").arg(side);
+        SavePicture(dir, names.back(), Picture(side, 40));
+    }
+    names.sort();
+    return names;
+}
+
 // Qt's own icon of a folder's pictures, every one decoded, in the folder's order.
 QIcon QtIconOf(const QString& folder, const QStringList& names) {
     QIcon icon;
@@ -146,31 +157,27 @@ void ExpectSamePictures(const std::function<QIcon()>& fresh, const QIcon& qt,
     }
 }
 
+// Our icon of a folder against Qt's icon of all its pictures, for requests up to `largest`.
+void ExpectSameAnswers(const QString& folder, const QStringList& names, const QIcon& ours,
+                       int largest) {
+    const QIcon qt = QtIconOf(folder, names);
+    const std::vector<QSize> requests = Requests(largest);
+    ExpectSameSizes(ours, qt, requests);
+    ExpectSamePictures(FreshIcons(folder, names.front()), qt, requests);
+}
+
 TEST(IconFromFile, AFolderIconAnswersEveryRequestAsQtsIconOfAllItsPictures) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QStringList names;
-    for (int side : kSides) {
-        names << QStringLiteral("%1.png").arg(side);
-        SavePicture(dir, names.back(), Picture(side, 40));
-    }
-    names.sort(); // the folder's order
-    const QIcon ours = platform::IconFromFile(dir.path());
-    const QIcon qt = QtIconOf(dir.path(), names);
-    ASSERT_EQ(qt.availableSizes().size(), 8);
-    const std::vector<QSize> requests = Requests(300);
-    ExpectSameSizes(ours, qt, requests);
-    ExpectSamePictures(FreshIcons(dir.path(), names.front()), qt, requests);
+    const QStringList names = SaveEight(dir);
+    ASSERT_EQ(QtIconOf(dir.path(), names).availableSizes().size(), 8);
+    ExpectSameAnswers(dir.path(), names, platform::IconFromFile(dir.path()), 300);
 }
 
 TEST(IconFromFile, ARequestDecodesOnlyThePictureItShows) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QStringList names;
-    for (int side : kSides) {
-        names << QStringLiteral("%1.png").arg(side);
-        SavePicture(dir, names.back(), Picture(side, 40));
-    }
+    const QStringList names = SaveEight(dir);
     const QIcon before = QtIconOf(dir.path(), names);
     const QIcon icon = platform::IconFromFile(dir.path());
     EXPECT_EQ(icon.availableSizes().size(), 8);
@@ -242,10 +249,7 @@ TEST(IconFromFile, PicturesNotAsTheirNamesSayAnswerAsQtsIconOfThem) {
         SCOPED_TRACE(r.what);
         const QIcon ours = platform::IconFromFile(dir.path());
         ours.pixmap(QSize(30, 30)); // the damaged picture, if any, is the one chosen
-        const QIcon qt = QtIconOf(dir.path(), names);
-        const std::vector<QSize> requests = Requests(70);
-        ExpectSameSizes(ours, qt, requests);
-        ExpectSamePictures(FreshIcons(dir.path(), names.front()), qt, requests);
+        ExpectSameAnswers(dir.path(), names, ours, 70);
     }
 }
 
