@@ -242,7 +242,7 @@ QIcon IconFromFile(const QString& path) {
     // Each picture's size from its header. A picture whose header is no PNG's is left out, as
     // the reader would refuse it; if a header's size differs from the name's, or two names
     // give one size, the pictures are all decoded now, as the icon would otherwise differ
-    // from Qt's own icon of those pictures.
+    // from Qt's own icon of those pictures. So are pictures too large for an area in an int.
     std::vector<QString> files;
     std::vector<QSize> sizes;
     bool plain = true;
@@ -253,7 +253,7 @@ QIcon IconFromFile(const QString& path) {
             continue;
         }
         const int side = QFileInfo(name).completeBaseName().toInt();
-        if (size != QSize(side, side) ||
+        if (size != QSize(side, side) || side > 32767 ||
             std::find(sizes.begin(), sizes.end(), size) != sizes.end()) {
             plain = false;
         }
