@@ -21,6 +21,14 @@ exit_through_tray_menu() {
     fi
 }
 
+# Nothing the program made so far has loaded an image plugin (each menu bar's extension button
+# asks for its icon, and the icon's pictures are read, by name, with no guessing).
+no_image_plugins() { # what has started
+    if plugins=$(grep -oE '[^ ]*/(imageformats/[^ ]*|libjpeg[^ ]*)' "/proc/$APP_PID/maps"); then
+        fail "$1 loaded image plugins: $(sort -u <<<"$plugins" | tr '\n' ' ')"
+    fi
+}
+
 case $scenario in
 window_with_events)
     # Events tomorrow and a look-ahead of one day: the window opens, and the tray holds the icon.
@@ -32,6 +40,7 @@ window_with_events)
     start_app
     wait_for 150 main_window_visible || fail "the event window did not appear"
     wait_for 100 tray_icon || fail "no tray icon"
+    no_image_plugins "the window start"
     exit_through_tray_menu "$(tray_icon)"
     ;;
 
@@ -46,11 +55,7 @@ tray_only)
     if main_window_visible; then
         fail "the event window is shown without events"
     fi
-    # Nothing made for the hidden window loads an image plugin (the menu bar's constructor
-    # does, and so does reading the icon's pictures with the format guessed).
-    if plugins=$(grep -oE '[^ ]*/(imageformats/[^ ]*|libjpeg[^ ]*)' "/proc/$APP_PID/maps"); then
-        fail "the tray start loaded image plugins: $(sort -u <<<"$plugins" | tr '\n' ' ')"
-    fi
+    no_image_plugins "the tray start"
     xdotool mousemove --window "$(tray_icon)" 4 4 click 1
     wait_for 100 main_window_visible || fail "a left click on the icon did not show the window"
     app_alive || fail "the program ended"

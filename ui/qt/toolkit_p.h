@@ -349,5 +349,10 @@ int64_t IconHandleOf(const QString& path);
 // True while RunProgram's loop runs: unloading the last form then ends it.
 bool QuitWhenNoFormIsLoaded();
 void InstallDefaultServices();
+// The application's style: BASE (which it takes over) with the extension buttons' arrows read
+// without loading the image plugins.
+QStyle* MakeApplicationStyle(QStyle* base);
+// The name of the style Qt chose for the application, under the toolkit's own proxy over it.
+QString BaseStyleName();
 
 } // namespace ui::qt

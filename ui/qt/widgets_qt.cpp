@@ -80,7 +80,7 @@ namespace {
 // arrow and little padding, drawn by the application's own style otherwise.
 class SlimComboStyle : public QProxyStyle {
 public:
-    SlimComboStyle() : QProxyStyle(QApplication::style()->name()) {}
+    SlimComboStyle() : QProxyStyle(BaseStyleName()) {}
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                          const QWidget* widget) const override {
         if (control != CC_ComboBox) {
