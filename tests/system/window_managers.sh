@@ -25,6 +25,31 @@ start_wm() {
     esac
     PIDS+=($!)
     wait_for 100 wm_running || fail "$wm did not start: $(cat "$WORK/wm.log")"
+    # A window manager names itself on the root before it has finished starting, and under
+    # load a window mapped in that time was seen never to appear (neither the tray host nor
+    # the program's window). The test's clients start once a probe window has been mapped by
+    # it; a probe that does not appear is tried again.
+    local probe
+    for _ in 1 2 3 4 5; do
+        xmessage -name sora-probe -geometry +0+0 probe >/dev/null 2>&1 &
+        probe=$!
+        if wait_for 30 probe_shown; then
+            kill "$probe" 2>/dev/null || true
+            wait "$probe" 2>/dev/null || true
+            return 0
+        fi
+        kill "$probe" 2>/dev/null || true
+        wait "$probe" 2>/dev/null || true
+    done
+    fail "$wm mapped no window: $(cat "$WORK/wm.log")"
+}
+
+probe_shown() {
+    local w
+    for w in $(xdotool search --classname sora-probe 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+    done
+    return 1
 }
 
 # The window's state as the window manager keeps it: Normal, Iconic, or empty (none set).
