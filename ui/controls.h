@@ -24,6 +24,7 @@ template <class T> class ControlArray;
 namespace qt {
 class Peer;
 class FormPeer;
+class Surface;
 } // namespace qt
 
 // Where a control sits: the form itself (pass `this`) or a frame or picture area on it.
@@ -209,6 +210,8 @@ protected:
     // writes the control's state record instead.
     bool Deferred();
     ControlState state_; // while the form is loaded without widgets
+    // A picture area's drawing surface while its widget is not built (Deferred).
+    qt::Surface& UnbuiltSurface();
 
 private:
     friend class Form;
@@ -222,7 +225,8 @@ private:
     ui::Design design_;
     ControlArrayEvents* array_ = nullptr;
     int16_t index_ = -1;
-    qt::Peer* peer_ = nullptr; // set while the form has its widgets
+    qt::Peer* peer_ = nullptr;             // set while the form has its widgets
+    std::shared_ptr<qt::Surface> surface_; // drawn on before the widget is built
 };
 
 // Declares the two constructors every kind offers: a control of its own, and a member of an

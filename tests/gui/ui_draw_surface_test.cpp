@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <vector>
+
 #include "ui/form.h"
 #include "ui/qt/native.h"
 #include "ui/qt/toolkit_p.h"
@@ -24,6 +26,31 @@ public:
                         .ForeColor = 0x0000FF,
                         .BackColor = 0xFFFFFF,
                         .BorderStyle = 0}};
+};
+
+// A window kept hidden as at a start in the tray: a caption, a label and a button set, two
+// picture areas (one bordered in the form's font, one borderless in its own) drawn on.
+class FrmTray : public ui::Form {
+public:
+    FrmTray() : ui::Form({.Caption = u"Tray", .Width = 4215, .Height = 5295}) {}
+    ui::Label Lbl{this,
+                  {.Caption = u"today", .Left = 120, .Top = 60, .Width = 3000, .Height = 300}};
+    ui::CommandButton Cmd{
+        this, {.Caption = u"next", .Left = 120, .Top = 420, .Width = 1200, .Height = 400}};
+    ui::PictureBox Msg{this,
+                       {.Left = 120,
+                        .Top = 960,
+                        .Width = 3855,
+                        .Height = 1200,
+                        .BorderStyle = ui::vbFixedSingle,
+                        .Visible = false}};
+    ui::PictureBox Own{this,
+                       {.Left = 120,
+                        .Top = 2400,
+                        .Width = 3000,
+                        .Height = 1500,
+                        .Font = ui::Font{.Size = 14.25f, .Bold = true},
+                        .BorderStyle = ui::vbBSNone}};
 };
 
 int CountPixels(const QImage& image, QColor colour) {
@@ -107,7 +134,7 @@ TEST(DrawSurfaceTest, DrawingOnAHiddenFormIsKeptUntilShownThenPaintsTheSamePixel
     draw(shown);
     FrmDraw hidden;
     draw(hidden);
-    ui::qt::Surface& pic = ui::qt::FormPeer::Of(hidden.Pic).surfaceWidget->surface;
+    ui::qt::Surface& pic = *ui::qt::FormPeer::Of(hidden.Pic).surfaceWidget->surface;
     ui::qt::Surface& client = *ui::qt::FormPeer::Of(hidden).surface;
     EXPECT_TRUE(pic.image.isNull() && client.image.isNull()) << "nothing drawn while hidden";
     EXPECT_TRUE(pic.Drawn() && client.Drawn());
@@ -121,6 +148,79 @@ TEST(DrawSurfaceTest, DrawingOnAHiddenFormIsKeptUntilShownThenPaintsTheSamePixel
         EXPECT_GT(CountPixels(was, QColor(0, 0, 0)), 0);
     }
     EXPECT_EQ(ui::qt::SurfaceImage(hidden.Pic), ui::qt::SurfaceImage(shown.Pic));
+}
+
+TEST(DrawSurfaceTest, AHiddenFormDrawnOnBuildsNoControlUntilShownThenLooksTheSame) {
+    // What each call answers on the way, then the shown window; `eager` has its controls'
+    // widgets built first.
+    auto start = [](FrmTray& f, std::vector<float>& answers) {
+        f.SetCaption(u"Soravintheque");
+        f.Line(0, 0, f.ScaleWidth(), 0, 0x808080);
+        f.Move(600, 450);
+        answers.insert(answers.end(), {f.Width(), f.Height(), f.Left(), f.Top()});
+        f.Lbl.SetForeColor(0x0000FF);
+        f.Lbl.SetCaption(u"2026年12月20日 日曜日");
+        f.Cmd.SetEnabled(false);
+        f.Msg.SetVisible(true);
+        for (ui::PictureBox* p : {&f.Msg, &f.Own}) {
+            const ui::Color saved = p->ForeColor();
+            p->Cls();
+            p->SetAutoRedraw(true);
+            const float x = (p->ScaleWidth() - p->TextWidth(u"本日のイベントはありません")) / 2;
+            const float y = (p->ScaleHeight() - p->TextHeight(u"本日のイベントはありません")) / 2;
+            p->SetCurrentX(x - 15);
+            p->SetCurrentY(y - 15);
+            p->SetForeColor(0xFFFFFF);
+            p->Print(u"本日のイベントはありません");
+            p->SetCurrentX(x);
+            p->SetCurrentY(y);
+            p->SetForeColor(0x808080);
+            p->Print(u"本日のイベントはありません");
+            p->SetForeColor(saved);
+            answers.insert(answers.end(), {x, y, p->CurrentX(), p->CurrentY(),
+                                           static_cast<float>(p->ForeColor())});
+        }
+        EXPECT_NE(f.hWnd(), 0);
+        f.Hide();
+    };
+    FrmTray eager;
+    ui::qt::NativeWidget(eager.Lbl);
+    FrmTray lazy;
+    std::vector<float> eagerAnswers;
+    std::vector<float> lazyAnswers;
+    start(eager, eagerAnswers);
+    start(lazy, lazyAnswers);
+    EXPECT_EQ(lazyAnswers, eagerAnswers);
+    EXPECT_TRUE(ui::qt::NativeClient(lazy)->findChildren<QWidget*>().isEmpty())
+        << "no control's widget before the window is shown";
+    EXPECT_FALSE(ui::qt::NativeWindow(lazy)->isVisible());
+
+    eager.Show();
+    lazy.Show();
+    for (auto [a, b] : {std::pair<ui::Control*, ui::Control*>{&lazy.Lbl, &eager.Lbl},
+                        {&lazy.Cmd, &eager.Cmd},
+                        {&lazy.Msg, &eager.Msg},
+                        {&lazy.Own, &eager.Own}}) {
+        const QWidget* wa = ui::qt::NativeWidget(*a);
+        const QWidget* wb = ui::qt::NativeWidget(*b);
+        EXPECT_EQ(wa->geometry(), wb->geometry());
+        EXPECT_EQ(wa->isVisible(), wb->isVisible());
+        EXPECT_EQ(wa->isEnabled(), wb->isEnabled());
+        EXPECT_EQ(wa->font(), wb->font());
+    }
+    EXPECT_EQ(lazy.Lbl.Caption(), eager.Lbl.Caption());
+    EXPECT_EQ(lazy.Caption(), eager.Caption());
+    EXPECT_EQ(ui::qt::SurfaceImage(lazy.Msg), ui::qt::SurfaceImage(eager.Msg));
+    EXPECT_EQ(ui::qt::SurfaceImage(lazy.Own), ui::qt::SurfaceImage(eager.Own));
+    const QImage message = ui::qt::SurfaceImage(lazy.Msg);
+    EXPECT_LT(CountPixels(message, message.pixelColor(0, 0)), message.width() * message.height())
+        << "the message is drawn";
+    const QImage was = ui::qt::NativeClient(eager)->grab().toImage();
+    EXPECT_EQ(ui::qt::NativeClient(lazy)->grab().toImage(), was);
+    // Drawing after the show goes to the same surface the widget paints.
+    lazy.Msg.Cls();
+    eager.Msg.Cls();
+    EXPECT_EQ(ui::qt::SurfaceImage(lazy.Msg), ui::qt::SurfaceImage(eager.Msg));
 }
 
 } // namespace

@@ -32,13 +32,31 @@ using qt::Peer;
 
 qt::Peer& Control::Realised() {
     if (peer_ == nullptr) {
-        form_->Realised();
+        form_->Realised().RealiseControls();
     }
     if (peer_ == nullptr) {
         // The form could not load (it unloaded itself while loading).
         throw core::RuntimeError(core::kInvalidCall);
     }
     return *peer_;
+}
+
+qt::Surface& Control::UnbuiltSurface() {
+    // The form's window is enough to draw: the area's inner size comes from the design and its
+    // border, the font from the design or the window, as the widget will have them; the
+    // widget takes the surface over when it is built.
+    if (surface_ == nullptr) {
+        const QWidget& window = *form_->Realised().window;
+        const int border = design_.BorderStyle == vbBSNone ? 0 : 1; // a panel's line width
+        const QRect inner = QRect(0, 0, qt::ToPixels(design_.Width), qt::ToPixels(design_.Height))
+                                .adjusted(border, border, -border, -border);
+        surface_ = std::make_shared<qt::Surface>(nullptr, inner);
+        surface_->font =
+            design_.Font ? qt::ToQFont(*design_.Font).resolve(window.font()) : window.font();
+    }
+    surface_->fore = state_.fore.value_or(qt::DefaultForeColor(kind_));
+    surface_->back = state_.back.value_or(qt::DefaultBackColor(kind_));
+    return *surface_;
 }
 
 bool Control::Deferred() {
@@ -76,6 +94,7 @@ Control::~Control() {
 void Control::ResetState() {
     const bool caption = kind_ == ControlKind::Label || kind_ == ControlKind::CommandButton ||
                          kind_ == ControlKind::Frame || kind_ == ControlKind::CheckBox;
+    surface_ = nullptr;
     state_ = ControlState{.text = caption ? design_.Caption : design_.Text,
                           .enabled = design_.Enabled,
                           .visible = design_.Visible,
@@ -188,7 +207,7 @@ void Control::SetFont(const ui::Font& value) {
     Peer& p = Realised();
     p.widget->setFont(qt::ToQFont(value));
     if (p.surfaceWidget != nullptr) {
-        p.surfaceWidget->surface.font = p.widget->font();
+        p.surfaceWidget->surface->font = p.widget->font();
     }
 }
 core::Text Control::ToolTipText() {
@@ -487,7 +506,10 @@ void CheckBox::SetCaption(const core::Text& value) {
 // ---- Picture area
 
 qt::Surface& PictureBox::DrawingSurface() {
-    return Realised().surfaceWidget->surface;
+    if (!Deferred()) {
+        return *Realised().surfaceWidget->surface;
+    }
+    return UnbuiltSurface();
 }
 Color PictureBox::ForeColor() {
     return Control::ForeColor();
@@ -501,7 +523,7 @@ int16_t PictureBox::BorderStyle() {
 void PictureBox::SetBorderStyle(int16_t value) {
     qt::SurfaceWidget* w = Realised().surfaceWidget;
     w->setFrameStyle(value == vbBSNone ? QFrame::NoFrame : (QFrame::Panel | QFrame::Sunken));
-    w->surface.Fit();
+    w->surface->Fit();
     w->update();
 }
 float PictureBox::Width() {

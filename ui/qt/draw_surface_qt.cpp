@@ -12,9 +12,12 @@
 
 namespace ui::qt {
 
-Surface::Surface(QWidget* owner) : widget(owner) {}
+Surface::Surface(QWidget* owner, QRect inner) : widget(owner), inner_(inner) {}
 
 QRect Surface::Inner() const {
+    if (widget == nullptr) {
+        return inner_;
+    }
     if (auto* frame = dynamic_cast<QFrame*>(widget)) {
         return frame->contentsRect();
     }
@@ -62,7 +65,7 @@ float Surface::TextHeight(const core::Text& text) const {
 }
 
 void Surface::Draw(std::function<void()> step) {
-    if (image.isNull() && !widget->isVisible()) {
+    if (image.isNull() && (widget == nullptr || !widget->isVisible())) {
         const QSize size = Inner().size().expandedTo(QSize(1, 1));
         const QColor fill = ToQColor(back);
         recorded_.push_back([this, size, fill, step = std::move(step)] {
@@ -111,7 +114,9 @@ void Surface::Cls() {
     Draw([this, fill] { image.fill(fill); });
     currentX = 0;
     currentY = 0;
-    widget->update();
+    if (widget != nullptr) {
+        widget->update();
+    }
 }
 
 void Surface::Print(const core::Text& text) {
@@ -126,7 +131,9 @@ void Surface::Print(const core::Text& text) {
     const float height = TextHeight(u"");
     currentX = 0;
     currentY += height;
-    widget->update();
+    if (widget != nullptr) {
+        widget->update();
+    }
 }
 
 namespace {
@@ -148,7 +155,9 @@ void Surface::Line(float x1, float y1, float x2, float y2, Color color) {
     });
     currentX = x2;
     currentY = y2;
-    widget->update();
+    if (widget != nullptr) {
+        widget->update();
+    }
 }
 
 void Surface::Box(float x1, float y1, float x2, float y2, Color color, bool filled) {
@@ -169,7 +178,9 @@ void Surface::Box(float x1, float y1, float x2, float y2, Color color, bool fill
     });
     currentX = x2;
     currentY = y2;
-    widget->update();
+    if (widget != nullptr) {
+        widget->update();
+    }
 }
 
 void Surface::Paint(QPainter& painter) {

@@ -1,7 +1,8 @@
 // Forms on Qt: a top-level window with an optional menu bar over a client area. Loading raises
-// Form_Load; the window and every control's widget are built from the design rows and the
-// controls' state records when first needed (showing, a handle, most properties), unloading
-// takes them away, and modal showing runs a nested event loop until the form unloads.
+// Form_Load; the window is built from the design row when first needed (showing, a handle,
+// drawing, most properties), the controls' widgets from their state records when the form is
+// first shown or one of them needs its widget; unloading takes them away, and modal showing
+// runs a nested event loop until the form unloads.
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -226,6 +227,17 @@ void FormPeer::Realise(Control& control) {
     control.peer_ = new Peer(control, *this, parent);
 }
 
+void FormPeer::RealiseControls() {
+    if (controlsBuilt) {
+        return;
+    }
+    controlsBuilt = true;
+    for (Control* c : form.Controls()) {
+        Realise(*c);
+    }
+    BuildTabOrder();
+}
+
 void FormPeer::BuildTabOrder() {
     std::vector<std::pair<int, QWidget*>> order;
     int n = 0;
@@ -346,13 +358,11 @@ void Form::Build() {
             }
         }
     } unfinished{*this};
-    for (Control* c : controls_) {
-        built->Realise(*c);
-    }
+    // The controls' widgets wait until the form is first shown or one of them is needed: a
+    // form kept hidden (the tray) needs its window alone, for its handle and its drawing.
     for (Menu* m : menus_) {
         qt::MenuPeer::Build(*m, *built, nullptr);
     }
-    built->BuildTabOrder();
     built->FixSize(qt::ToPixels(design_.Width), qt::ToPixels(design_.Height));
     unfinished.done = true;
     peer_ = built.release();
@@ -379,6 +389,7 @@ void Form::Show(int16_t Modal, Form* OwnerForm) {
         return;
     }
     qt::FormPeer* p = &Realised();
+    p->RealiseControls();
     // Before the window's outer size is read for its position.
     p->RealiseMenuBar();
     QWidget* w = p->window.get();

@@ -25,7 +25,7 @@ QAction* NativeAction(Menu& menu) {
     return FormPeer::Of(menu).action;
 }
 QImage SurfaceImage(PictureBox& picture) {
-    return FormPeer::Of(picture).surfaceWidget->surface.Image();
+    return FormPeer::Of(picture).surfaceWidget->surface->Image();
 }
 QImage SurfaceImage(Form& form) {
     return FormPeer::Of(form).surface->Image();

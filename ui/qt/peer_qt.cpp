@@ -155,7 +155,8 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
         break;
     }
     case ControlKind::PictureBox: {
-        auto* s = new SurfaceWidget(parent);
+        auto* s = new SurfaceWidget(parent, std::move(c.surface_));
+        c.surface_ = nullptr;
         s->setFrameStyle(d.BorderStyle == vbBSNone ? QFrame::NoFrame
                                                    : (QFrame::Panel | QFrame::Sunken));
         s->setAutoFillBackground(true);
@@ -193,7 +194,7 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
         widget->setFont(ToQFont(*d.Font));
     }
     if (surfaceWidget != nullptr) {
-        surfaceWidget->surface.font = widget->font();
+        surfaceWidget->surface->font = widget->font();
     }
     ApplyColors(st.fore.value_or(defaultFore), st.back.value_or(defaultBack));
     widget->setEnabled(st.enabled);
@@ -232,8 +233,8 @@ void Peer::ApplyColors(Color foreColor, Color backColor) {
     }
     widget->setPalette(pal);
     if (surfaceWidget != nullptr) {
-        surfaceWidget->surface.fore = fore;
-        surfaceWidget->surface.back = back;
+        surfaceWidget->surface->fore = fore;
+        surfaceWidget->surface->back = back;
     }
     widget->update();
 }

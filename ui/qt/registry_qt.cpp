@@ -85,8 +85,8 @@ Control* ControlByHwnd(int64_t hWnd) {
         return nullptr;
     }
     for (Form* f : qt::AllForms()) {
-        if (!f->HasWidgets()) {
-            continue;
+        if (!f->HasWidgets() || !qt::FormPeer::Of(*f).controlsBuilt) {
+            continue; // controls without widgets have no handle yet
         }
         for (Control* c : f->Controls()) {
             if (static_cast<int64_t>(qt::NativeWidget(*c)->internalWinId()) == hWnd) {

@@ -70,7 +70,8 @@ void RequireValid(bool valid);
 // A persistent image with the drawing state of a picture area or a form's client area.
 class Surface {
 public:
-    explicit Surface(QWidget* owner);
+    // OWNER nullptr: a picture area whose widget is not built yet, its inner area INNER.
+    explicit Surface(QWidget* owner, QRect inner = QRect());
     QWidget* widget;
     QImage image;
     QFont font;
@@ -112,6 +113,7 @@ private:
     void Replay();
     void FitTo(QSize size, const QColor& fill);
     std::vector<std::function<void()>> recorded_;
+    QRect inner_; // while there is no widget
 };
 
 // ---- Widgets (widgets_qt.cpp)
@@ -119,8 +121,9 @@ private:
 // The widget behind a picture area: draws the persistent image inside its border.
 class SurfaceWidget : public QFrame {
 public:
-    explicit SurfaceWidget(QWidget* parent);
-    Surface surface;
+    // Takes over DRAWN, the surface drawn on before the widget was built, when there is one.
+    SurfaceWidget(QWidget* parent, std::shared_ptr<Surface> drawn);
+    std::shared_ptr<Surface> surface;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -298,8 +301,9 @@ public:
     Control* focused = nullptr; // the control that last got the focus
     bool topmost = false;
     bool closeEnabled = true;
-    bool positioned = false; // placed by its start-up position once
-    bool iconGiven = false;  // the window has the design's icon (given when first shown)
+    bool positioned = false;    // placed by its start-up position once
+    bool iconGiven = false;     // the window has the design's icon (given when first shown)
+    bool controlsBuilt = false; // the controls' widgets exist
 
     std::vector<std::unique_ptr<MenuPeer>> menus;
     // Last, so that it goes first: its widgets' last events still find the whole peer.
@@ -326,6 +330,8 @@ public:
     void CloseRequested();
     void FixSize(int clientWidth, int clientHeight);
     void Realise(Control& control);
+    // Builds every control's widget, once, in the design's order, then the tab order.
+    void RealiseControls();
     void BuildTabOrder();
 };
 

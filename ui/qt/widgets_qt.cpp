@@ -17,20 +17,24 @@ namespace ui::qt {
 
 // ---- Picture areas
 
-SurfaceWidget::SurfaceWidget(QWidget* parent) : QFrame(parent), surface(this) {}
+SurfaceWidget::SurfaceWidget(QWidget* parent, std::shared_ptr<Surface> drawn)
+    : QFrame(parent),
+      surface(drawn != nullptr ? std::move(drawn) : std::make_shared<Surface>(this)) {
+    surface->widget = this;
+}
 
 void SurfaceWidget::paintEvent(QPaintEvent* event) {
     {
         QPainter p(this);
-        surface.Paint(p);
+        surface->Paint(p);
     }
     QFrame::paintEvent(event);
 }
 
 void SurfaceWidget::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
-    if (surface.Drawn()) {
-        surface.Fit();
+    if (surface->Drawn()) {
+        surface->Fit();
     }
 }
 
