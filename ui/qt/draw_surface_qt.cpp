@@ -79,6 +79,12 @@ void Surface::Draw(std::function<void()> step) {
     step();
 }
 
+void Surface::Repaint() {
+    if (widget != nullptr) {
+        widget->update();
+    }
+}
+
 void Surface::Replay() {
     std::vector<std::function<void()>> steps;
     steps.swap(recorded_);
@@ -114,9 +120,7 @@ void Surface::Cls() {
     Draw([this, fill] { image.fill(fill); });
     currentX = 0;
     currentY = 0;
-    if (widget != nullptr) {
-        widget->update();
-    }
+    Repaint();
 }
 
 void Surface::Print(const core::Text& text) {
@@ -131,9 +135,7 @@ void Surface::Print(const core::Text& text) {
     const float height = TextHeight(u"");
     currentX = 0;
     currentY += height;
-    if (widget != nullptr) {
-        widget->update();
-    }
+    Repaint();
 }
 
 namespace {
@@ -155,9 +157,7 @@ void Surface::Line(float x1, float y1, float x2, float y2, Color color) {
     });
     currentX = x2;
     currentY = y2;
-    if (widget != nullptr) {
-        widget->update();
-    }
+    Repaint();
 }
 
 void Surface::Box(float x1, float y1, float x2, float y2, Color color, bool filled) {
@@ -178,9 +178,7 @@ void Surface::Box(float x1, float y1, float x2, float y2, Color color, bool fill
     });
     currentX = x2;
     currentY = y2;
-    if (widget != nullptr) {
-        widget->update();
-    }
+    Repaint();
 }
 
 void Surface::Paint(QPainter& painter) {

@@ -111,6 +111,8 @@ private:
     // sees.
     void Draw(std::function<void()> step);
     void Replay();
+    // Asks the widget, once there is one, to paint what was drawn.
+    void Repaint();
     void FitTo(QSize size, const QColor& fill);
     std::vector<std::function<void()>> recorded_;
     QRect inner_; // while there is no widget
