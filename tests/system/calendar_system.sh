@@ -24,6 +24,7 @@ exit_through_tray_menu() {
 # Nothing the program made so far has loaded an image plugin (each menu bar's extension button
 # asks for its icon, and the icon's pictures are read, by name, with no guessing).
 no_image_plugins() { # what has started
+    local plugins
     if plugins=$(grep -oE '[^ ]*/(imageformats/[^ ]*|libjpeg[^ ]*)' "/proc/$APP_PID/maps"); then
         fail "$1 loaded image plugins: $(sort -u <<<"$plugins" | tr '\n' ' ')"
     fi
