@@ -124,9 +124,8 @@ TEST_F(FormTest, TwipsBecomePixelsAtFifteenPerPixel) {
 }
 
 TEST_F(FormTest, TheMenuBarIsAsHighAsItsOwnLayoutOfTheCaptions) {
-    // The height is worked out from the font's metrics, without laying out a caption, for the
-    // bar and for a window that has no bar yet: it must be what the bar's own layout gives, in
-    // the fonts that hold the captions' characters.
+    // The height is worked out from the font's metrics, without laying out a caption: it must
+    // be what the bar's own layout gives, in the fonts that hold the captions' characters.
     struct Row {
         const char* family;
         int points;
@@ -142,19 +141,17 @@ TEST_F(FormTest, TheMenuBarIsAsHighAsItsOwnLayoutOfTheCaptions) {
         font.setBold(r.bold);
         QWidget window;
         window.setFont(font);
-        const int before = ui::qt::OneRowBarHeightIn(window);
         QMenuBar bar(&window);
         bar.addAction(QStringLiteral("ﾌｧｲﾙ(&F)"));
         bar.addAction(QStringLiteral("About(&A)"));
-        EXPECT_EQ(before, bar.sizeHint().height());
         EXPECT_EQ(ui::qt::OneRowBarHeight(bar), bar.sizeHint().height());
     }
 }
 
 TEST_F(FormTest, AHiddenFormMakesItsMenuBarWhenFirstShown) {
-    // The bar's constructor loads every installed image plugin (for its extension button's
-    // icon): a window nobody sees has no bar. Its entries wait in the menus' actions, and the
-    // client area already sits where the bar will leave it.
+    // A window nobody sees has no bar (its height would load the bar's font): its entries wait
+    // in the menus' actions, and the client area has the form's size. At the first show the
+    // bar is made and the window laid out on it before it is mapped.
     FrmProbe& f = TheProbe();
     (void)f.hWnd(); // the native window is made while hidden, as for the tray's record
     f.MnuFile.SetCaption(u"ﾌｧｲﾙ(&G)");
@@ -163,8 +160,8 @@ TEST_F(FormTest, AHiddenFormMakesItsMenuBarWhenFirstShown) {
     f.MnuTray.SetVisible(false);
     QWidget* window = ui::qt::NativeWindow(f);
     EXPECT_EQ(window->findChild<QMenuBar*>(), nullptr);
-    const QRect client = ui::qt::NativeClient(f)->geometry();
-    const QSize outer = window->size();
+    EXPECT_EQ(ui::qt::NativeClient(f)->geometry(), QRect(0, 0, 281, 353));
+    EXPECT_EQ(window->size(), QSize(281, 353));
 
     testing_support::ShowActive(f);
     auto* bar = window->findChild<QMenuBar*>();
@@ -177,9 +174,8 @@ TEST_F(FormTest, AHiddenFormMakesItsMenuBarWhenFirstShown) {
     EXPECT_TRUE(bar->actionGeometry(ui::qt::NativeAction(f.MnuTray)).isEmpty()) << "hidden";
     EXPECT_FALSE(bar->actions()[2]->isEnabled());
     EXPECT_EQ(bar->geometry(), QRect(0, 0, 281, bar->sizeHint().height()));
-    EXPECT_EQ(ui::qt::NativeClient(f)->geometry(), client);
-    EXPECT_EQ(client.top(), bar->height());
-    EXPECT_EQ(window->size(), outer);
+    EXPECT_EQ(ui::qt::NativeClient(f)->geometry(), QRect(0, bar->height(), 281, 353));
+    EXPECT_EQ(window->size(), QSize(281, 353 + bar->height()));
     // The bar's own access key reaches an entry without items, which runs its Click.
     f.MnuHelp.SetEnabled(true);
     QTest::keyClick(window, Qt::Key_H, Qt::AltModifier);

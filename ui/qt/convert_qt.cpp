@@ -160,9 +160,14 @@ QString InstalledFamily(const QString& name) {
     if (known != names.installedFor.constEnd()) {
         return *known;
     }
+    // Looked up in the installed families themselves: QFontDatabase::hasFamily first asks
+    // fontconfig what the name stands for, a pass over its whole configuration (about a third
+    // of a millisecond) that the substitutes, installed families' own names, do not need.
     QString installed = name;
-    for (const QString& s : QFont::substitutes(name)) {
-        if (QFontDatabase::hasFamily(s)) {
+    const QStringList substitutes = QFont::substitutes(name);
+    const QStringList families = substitutes.isEmpty() ? QStringList() : QFontDatabase::families();
+    for (const QString& s : substitutes) {
+        if (families.contains(s, Qt::CaseInsensitive)) {
             installed = s;
             break;
         }

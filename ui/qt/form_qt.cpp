@@ -75,10 +75,17 @@ void FormPeer::GiveIcon() {
 }
 
 int FormPeer::MenuBarHeight() const {
+    // A window not shown yet has no bar and leaves it no room: its height needs the bar
+    // font's metrics, which load the font for a window nobody may see. Nothing of a hidden
+    // window depends on it (a form's size is its client area's), and the bar is made, and the
+    // window laid out on it, before the window is first mapped.
+    if (menuBar == nullptr) {
+        return 0;
+    }
     for (Menu* m : form.Menus()) {
         MenuPeer* mp = m->peer_;
         if (mp != nullptr && mp->action != nullptr && mp->action->isVisible()) {
-            return menuBar != nullptr ? OneRowBarHeight(*menuBar) : OneRowBarHeightIn(*window);
+            return OneRowBarHeight(*menuBar);
         }
     }
     return 0;
@@ -102,10 +109,9 @@ namespace {
 
 // A caption on one row in a font that holds its characters is as high as the font, so the
 // bar's height is the style's arithmetic on the font's height alone: the item, the margins and
-// the panel, as the bar works them out. Its own size hint would lay out every caption, which
-// pages in the font's glyphs and the shaping code for a window that may never be shown. (A
-// caption drawn partly in a fallback font of greater height would make the bar's own layout
-// taller; the forms' captions are all in their own font.)
+// the panel, as the bar works them out, without laying out a caption. (A caption drawn partly
+// in a fallback font of greater height would make the bar's own layout taller; the forms'
+// captions are all in their own font.)
 int BarHeight(QWidget& host, const QFont& font) {
     QStyle* style = host.style();
     // A line of text is as high as the font's ascent and descent together, rounded up.
@@ -138,12 +144,6 @@ int BarHeight(QWidget& host, const QFont& font) {
 int OneRowBarHeight(QMenuBar& bar) {
     bar.ensurePolished();
     return BarHeight(bar, bar.font());
-}
-
-int OneRowBarHeightIn(QWidget& window) {
-    // The font the bar will have: what the window's font sets, over the menu bars' own.
-    const QFont font = window.font().resolve(QApplication::font("QMenuBar"));
-    return BarHeight(window, font);
 }
 
 void FormPeer::ApplyFlags() {

@@ -337,10 +337,8 @@ public:
     void BuildTabOrder();
 };
 
-// The height of a menu bar whose captions fit on one row, from the font's metrics: of the bar
-// itself, or of the bar a window will get, before it has one.
+// The height of a menu bar whose captions fit on one row, from the font's metrics.
 int OneRowBarHeight(QMenuBar& bar);
-int OneRowBarHeightIn(QWidget& window);
 
 // ---- The form registry (registry_qt.cpp)
 
