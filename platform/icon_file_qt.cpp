@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 
 #include <sys/stat.h>
 
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <map>
 #include <vector>
+
+#include "platform/icon_pixels_p.h"
 
 namespace platform {
 namespace {
@@ -46,6 +49,50 @@ QImage Decode(const QString& file) {
         return {}; // a picture damaged part way may leave a part read
     }
     return image;
+}
+
+// A compiled-in picture's pixels as the build decoded them (icon_pixels_p.h), when they are
+// there, uncompressed, of the size its header gives and in one of the formats a pixmap keeps
+// pixels in: the image reads the program's own data, which never changes while it runs.
+// Null otherwise, and always for a file on disk, which may change.
+QImage Predecoded(const QString& file, const QSize& size) {
+    if (!file.startsWith(QLatin1String(":/"))) {
+        return {};
+    }
+    const QResource pixels(QLatin1String(kIconPixelsRoot) + file.mid(1));
+    IconPixelsHeader header{};
+    if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression ||
+        pixels.size() < qint64(sizeof header)) {
+        return {};
+    }
+    std::memcpy(&header, pixels.data(), sizeof header);
+    const auto format = QImage::Format(header.format);
+    if (QSize(int(header.width), int(header.height)) != size ||
+        (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32) ||
+        header.bytesPerLine != header.width * 4 ||
+        pixels.size() - qint64(sizeof header) != qint64(header.bytesPerLine) * header.height) {
+        return {};
+    }
+    const uchar* rows = pixels.data() + sizeof header;
+    if (reinterpret_cast<quintptr>(rows) % 4 != 0) {
+        return {}; // 32-bit pixels are read as such
+    }
+    return QImage(rows, size.width(), size.height(), int(header.bytesPerLine), format);
+}
+
+// A picture as a pixmap holds it: from its pixels as the build decoded them, when the pixmap
+// takes them as they are (on a platform that stores pixels otherwise, the picture itself is
+// converted, as it always was), else decoded now.
+QPixmap Picture(const QString& file, const QSize& size) {
+    const QImage pixels = Predecoded(file, size);
+    if (!pixels.isNull()) {
+        QPixmap pixmap = QPixmap::fromImage(pixels);
+        if (pixmap.toImage().constBits() == pixels.constBits()) {
+            return pixmap;
+        }
+    }
+    const QImage image = Decode(file);
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
 // The icon with every picture decoded, as the folder's icon was first made.
@@ -169,9 +216,9 @@ private:
         if (i < 0 || all_ || decoded_[std::size_t(i)]) {
             return;
         }
-        const QImage image = Decode(files_[std::size_t(i)]);
-        if (image.isNull() || image.size() != sizes_[std::size_t(i)] ||
-            image.devicePixelRatio() != 1.0) {
+        const QPixmap picture = Picture(files_[std::size_t(i)], sizes_[std::size_t(i)]);
+        if (picture.isNull() || picture.size() != sizes_[std::size_t(i)] ||
+            picture.devicePixelRatio() != 1.0) {
             // Not what its header said (changed since, or damaged): decode every picture.
             icon_ = DecodeAll(files_);
             sizes_.clear();
@@ -181,7 +228,7 @@ private:
             all_ = true;
             return;
         }
-        icon_.addPixmap(QPixmap::fromImage(image));
+        icon_.addPixmap(picture);
         decoded_[std::size_t(i)] = true;
     }
 

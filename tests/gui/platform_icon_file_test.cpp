@@ -1,22 +1,33 @@
 // Icons from a folder of pictures, one per size: which files of the folder become the icon's
 // pictures, that each picture keeps its pixels, that the icon answers every request as Qt's
-// own icon of all the pictures does while decoding only the pictures asked for, and that a
-// folder asked for again is read again only when a picture changed.
+// own icon of all the pictures does while decoding only the pictures asked for, that a
+// folder asked for again is read again only when a picture changed, and that compiled-in
+// pictures show the pixels the build decoded them to, or are decoded when those are unfit.
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QProcess>
+#include <QResource>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <vector>
 
 #include "platform/icon_file_qt.h"
+#include "platform/icon_pixels_p.h"
+
+// The program's own icon pictures (app/icon), compiled into this test as into the program,
+// with their pixels as the build decoded them.
+static void InitCompiledInPictures() {
+    Q_INIT_RESOURCE(calendar);
+}
 
 namespace {
 
@@ -322,6 +333,122 @@ TEST(IconFromFile, AFolderAskedForAgainGivesTheSameIconUntilAPictureChanges) {
     EXPECT_EQ(later.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32), big);
     EXPECT_EQ(first.pixmap(QSize(16, 16)).toImage().pixelColor(0, 0), QColor(Qt::red))
         << "a picture already shown keeps its pixels";
+}
+
+// Where a compiled-in picture's pixels begin, after their header; null when it has none.
+const uchar* BuildPixels(const QString& picture) {
+    const QResource pixels(QLatin1String(platform::kIconPixelsRoot) + picture.mid(1));
+    return pixels.isValid() ? pixels.data() + sizeof(platform::IconPixelsHeader) : nullptr;
+}
+
+TEST(IconFromFile, TheProgramsPicturesShowThePixelsTheBuildDecodedAsQtsIconOfThem) {
+    InitCompiledInPictures();
+    const QString folder = QStringLiteral(":/soravintheque/sizes");
+    QStringList names;
+    for (int side : kSides) {
+        names << QStringLiteral("%1.png").arg(side);
+    }
+    names.sort();
+    const QIcon qt = QtIconOf(folder, names);
+    ASSERT_EQ(qt.availableSizes().size(), 8);
+    const auto ours = [&] { return platform::IconFromFile(folder); };
+    // Asked for first at their own sizes, as a window's title bar asks: a pixmap of another
+    // ratio is a copy of them.
+    for (int side : kSides) {
+        const uchar* pixels = BuildPixels(folder + QStringLiteral("/%1.png").arg(side));
+        ASSERT_NE(pixels, nullptr) << side;
+        EXPECT_EQ(ours().pixmap(QSize(side, side), 1.0).toImage().constBits(), pixels)
+            << side << ": shown from the program's own data, neither decoded nor copied";
+    }
+    const std::vector<QSize> requests = Requests(300);
+    ExpectSameSizes(ours(), qt, requests);
+    ExpectSamePictures(ours, qt, requests);
+}
+
+TEST(IconFromFile, PixelsUnfitForTheirPictureAreLeftForThePictureDecoded) {
+    using platform::IconPixelsHeader;
+    // The pixels beside each picture: those of its pixmap, or of another picture, with a
+    // header that says so, changed as the row says.
+    struct Row {
+        const char* what;
+        bool used;
+        std::function<QByteArray(const QImage& picture)> pixels;
+        bool compressed = false;
+    };
+    auto stored = [](const QImage& image, IconPixelsHeader header) {
+        return QByteArray(reinterpret_cast<const char*>(&header), sizeof header) +
+               QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    };
+    auto held = [&](const QImage& image) {
+        const QImage p = QPixmap::fromImage(image).toImage();
+        return stored(p, {std::uint32_t(p.width()), std::uint32_t(p.height()),
+                          std::uint32_t(p.bytesPerLine()), std::uint32_t(p.format())});
+    };
+    auto other = [](const QImage& picture) { return Picture(picture.width(), 200); };
+    const Row rows[] = {
+        {"the build's pixels", true, held},
+        {"compressed", false, held, true},
+        {"another size", false, [&](const QImage& p) { return held(Picture(p.width() / 2, 200)); }},
+        {"rows cut short", false, [&](const QImage& p) { return held(other(p)).chopped(4); }},
+        {"shorter than a header", false, [&](const QImage& p) { return held(other(p)).left(8); }},
+        {"not premultiplied", false,
+         [&](const QImage& p) {
+             const QImage o = other(p).convertToFormat(QImage::Format_ARGB32);
+             return stored(o, {std::uint32_t(o.width()), std::uint32_t(o.height()),
+                               std::uint32_t(o.bytesPerLine()), std::uint32_t(o.format())});
+         }},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sizes")));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pixels")));
+        const QString root = QStringLiteral("/unfit%1").arg(++n);
+        QStringList names;
+        QString pictures, pixels;
+        for (int side : {16, 32}) {
+            const QString name = QStringLiteral("%1.png").arg(side);
+            const QImage picture = Picture(side, 40);
+            SavePicture(dir, QStringLiteral("sizes/") + name, picture);
+            QFile file(dir.filePath(QStringLiteral("pixels/") + name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(r.pixels(picture));
+            file.close();
+            names << name;
+            pictures += QStringLiteral("<file>sizes/%1</file>").arg(name);
+            pixels +=
+                QStringLiteral("<file alias=\"sizes/%1\"%2>pixels/%1</file>")
+                    .arg(name, r.compressed ? QString()
+                                            : QStringLiteral(" compression-algorithm=\"none\""));
+        }
+        QFile list(dir.filePath(QStringLiteral("pictures.qrc")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(QStringLiteral("<RCC><qresource prefix=\"%1\">%2</qresource>"
+                                  "<qresource prefix=\"%3%1\">%4</qresource></RCC>")
+                       .arg(root, pictures, QLatin1String(platform::kIconPixelsRoot).mid(1), pixels)
+                       .toUtf8());
+        list.close();
+        QProcess rcc;
+        rcc.setWorkingDirectory(dir.path());
+        rcc.start(QStringLiteral(SORA_RCC), {QStringLiteral("--binary"), QStringLiteral("-o"),
+                                             QStringLiteral("pictures.rcc"), list.fileName()});
+        ASSERT_TRUE(rcc.waitForFinished()) << rcc.errorString().toStdString();
+        ASSERT_EQ(rcc.exitCode(), 0) << rcc.readAllStandardError().toStdString();
+        ASSERT_TRUE(QResource::registerResource(dir.filePath(QStringLiteral("pictures.rcc"))));
+        const QString folder = u':' + root + QStringLiteral("/sizes");
+        const auto ours = [&] { return platform::IconFromFile(folder); };
+        for (const QString& name : names) {
+            const QPixmap shown = ours().pixmap(QImage(folder + u'/' + name).size(), 1.0);
+            EXPECT_EQ(shown.toImage().constBits() == BuildPixels(folder + u'/' + name), r.used)
+                << name.toStdString();
+        }
+        const QIcon qt = QtIconOf(folder, names);
+        const std::vector<QSize> requests = Requests(40);
+        ExpectSameSizes(ours(), qt, requests);
+        ExpectSamePictures(ours, qt, requests);
+    }
 }
 
 } // namespace
