@@ -64,19 +64,46 @@ float Surface::TextHeight(const core::Text& text) const {
     return static_cast<float>(m.height() * static_cast<double>(lines) * UnitsPerPixelY());
 }
 
-void Surface::Draw(std::function<void()> step) {
-    if (image.isNull() && (widget == nullptr || !widget->isVisible())) {
-        const QSize size = Inner().size().expandedTo(QSize(1, 1));
-        const QColor fill = ToQColor(back);
-        recorded_.push_back([this, size, fill, step = std::move(step)] {
-            FitTo(size, fill);
-            step();
-        });
+QSize Surface::Canvas() const {
+    return Inner().size().expandedTo(QSize(1, 1));
+}
+
+namespace {
+// Steps painted straight onto a widget: past this many, one image is cheaper to paint.
+constexpr size_t kMaxSteps = 64;
+} // namespace
+
+void Surface::Draw(bool direct, std::function<void(QPainter&)> draw) {
+    if (image.isNull()) {
+        steps_.push_back({Canvas(), ToQColor(back), direct, std::move(draw)});
+        if (widget == nullptr || !widget->isVisible() || PaintsSteps(nullptr, Inner())) {
+            return;
+        }
+        Replay();
         return;
     }
-    Replay();
-    FitTo(Inner().size().expandedTo(QSize(1, 1)), ToQColor(back));
-    step();
+    FitTo(Canvas(), ToQColor(back));
+    if (draw) {
+        QPainter p(&image);
+        draw(p);
+    }
+}
+
+bool Surface::PaintsSteps(const QPainter* painter, QRect inner) const {
+    if (steps_.empty() || steps_.size() > kMaxSteps || inner.size() != steps_.front().canvas) {
+        return false;
+    }
+    if (painter != nullptr) {
+        // At another pixel ratio, or scaled, the image is stretched when it is painted.
+        const QTransform& t = painter->deviceTransform();
+        if (painter->device()->devicePixelRatio() != 1 || t.type() > QTransform::TxTranslate ||
+            t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy())) {
+            return false;
+        }
+    }
+    return std::all_of(steps_.begin(), steps_.end(), [&](const Step& s) {
+        return s.direct && s.canvas == steps_.front().canvas;
+    });
 }
 
 void Surface::Repaint() {
@@ -86,10 +113,14 @@ void Surface::Repaint() {
 }
 
 void Surface::Replay() {
-    std::vector<std::function<void()>> steps;
-    steps.swap(recorded_);
-    for (const auto& step : steps) {
-        step();
+    std::vector<Step> steps;
+    steps.swap(steps_);
+    for (const Step& s : steps) {
+        FitTo(s.canvas, s.fill);
+        if (s.draw) {
+            QPainter p(&image);
+            s.draw(p);
+        }
     }
 }
 
@@ -112,12 +143,21 @@ void Surface::FitTo(QSize size, const QColor& fill) {
 }
 
 void Surface::Fit() {
-    Draw([] {});
+    // Steps already on a canvas of this size: it would not grow.
+    if (image.isNull() && !steps_.empty() && steps_.back().canvas == Canvas()) {
+        return;
+    }
+    Draw(true, {});
 }
 
 void Surface::Cls() {
-    const QColor fill = ToQColor(back);
-    Draw([this, fill] { image.fill(fill); });
+    // The fill covers whatever was drawn before it, which need not be kept.
+    if (image.isNull()) {
+        steps_.clear();
+    }
+    Draw(true, [fill = ToQColor(back), canvas = Canvas()](QPainter& p) {
+        p.fillRect(QRect(QPoint(0, 0), canvas), fill);
+    });
     currentX = 0;
     currentY = 0;
     Repaint();
@@ -125,13 +165,13 @@ void Surface::Cls() {
 
 void Surface::Print(const core::Text& text) {
     const QPointF at = ToPixel(currentX, currentY);
-    Draw([this, at, f = font, pen = ToQColor(fore), t = QString::fromStdU16String(text)] {
-        QPainter p(&image);
-        p.setFont(f);
-        p.setPen(pen);
-        const QFontMetricsF m(f);
-        p.drawText(QPointF(at.x(), at.y() + m.ascent()), t);
-    });
+    Draw(false,
+         [at, f = font, pen = ToQColor(fore), t = QString::fromStdU16String(text)](QPainter& p) {
+             p.setFont(f);
+             p.setPen(pen);
+             const QFontMetricsF m(f);
+             p.drawText(QPointF(at.x(), at.y() + m.ascent()), t);
+         });
     const float height = TextHeight(u"");
     currentX = 0;
     currentY += height;
@@ -149,8 +189,8 @@ void UseDrawMode(QPainter& p, int32_t drawMode) {
 void Surface::Line(float x1, float y1, float x2, float y2, Color color) {
     const QPoint a = ToPixel(x1, y1).toPoint();
     const QPoint b = ToPixel(x2, y2).toPoint();
-    Draw([this, a, b, mode = drawMode, pen = ToQColor(color)] {
-        QPainter p(&image);
+    const bool direct = drawMode != vbNotXorPen && (a.x() == b.x() || a.y() == b.y());
+    Draw(direct, [a, b, mode = drawMode, pen = ToQColor(color)](QPainter& p) {
         UseDrawMode(p, mode);
         p.setPen(QPen(pen, 0));
         p.drawLine(a, b);
@@ -163,19 +203,20 @@ void Surface::Line(float x1, float y1, float x2, float y2, Color color) {
 void Surface::Box(float x1, float y1, float x2, float y2, Color color, bool filled) {
     const QPoint a = ToPixel(x1, y1).toPoint();
     const QPoint b = ToPixel(x2, y2).toPoint();
-    Draw([this, a, b, filled, mode = drawMode, c = ToQColor(color)] {
-        QPainter p(&image);
-        UseDrawMode(p, mode);
-        // Like the system's rectangles: the right and bottom edges are not painted.
-        const QPoint tl(std::min(a.x(), b.x()), std::min(a.y(), b.y()));
-        const QSize size(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
-        if (filled) {
-            p.fillRect(QRect(tl, size), c);
-        } else if (!size.isEmpty()) {
-            p.setPen(QPen(c, 0));
-            p.drawRect(QRect(tl, size - QSize(1, 1)));
-        }
-    });
+    Draw(drawMode != vbNotXorPen,
+         [a, b, filled, mode = drawMode, c = ToQColor(color)](QPainter& p) {
+             UseDrawMode(p, mode);
+             // Like the system's rectangles: the right and bottom edges are not painted.
+             const QPoint tl(std::min(a.x(), b.x()), std::min(a.y(), b.y()));
+             const QSize size(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+             if (filled) {
+                 p.fillRect(QRect(tl, size), c);
+             } else if (!size.isEmpty()) {
+                 p.setPen(QPen(c, 0));
+                 p.setBrush(Qt::NoBrush);
+                 p.drawRect(QRect(tl, size - QSize(1, 1)));
+             }
+         });
     currentX = x2;
     currentY = y2;
     Repaint();
@@ -183,11 +224,30 @@ void Surface::Box(float x1, float y1, float x2, float y2, Color color, bool fill
 
 void Surface::Paint(QPainter& painter) {
     // Nothing drawn yet: the background is the widget's own, no image is made.
-    if (Drawn()) {
-        Replay();
-        FitTo(Inner().size().expandedTo(QSize(1, 1)), ToQColor(back));
-        painter.drawImage(Inner().topLeft(), image);
+    if (!Drawn()) {
+        return;
     }
+    const QRect inner = Inner();
+    if (image.isNull() && PaintsSteps(&painter, inner)) {
+        // The canvas the image would have had, then each step as it would have run on it.
+        painter.save();
+        painter.setClipRect(inner, Qt::IntersectClip);
+        painter.translate(inner.topLeft());
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(QRect(QPoint(0, 0), inner.size()), steps_.front().fill);
+        for (const Step& s : steps_) {
+            if (s.draw) {
+                painter.save();
+                s.draw(painter);
+                painter.restore();
+            }
+        }
+        painter.restore();
+        return;
+    }
+    Replay();
+    FitTo(Canvas(), ToQColor(back));
+    painter.drawImage(inner.topLeft(), image);
 }
 
 } // namespace ui::qt

@@ -96,25 +96,44 @@ public:
     // Keeps the image as large as the inner area, keeping what was drawn.
     void Fit();
     void Paint(QPainter& painter);
-    // Whether anything was drawn (the image, or drawing still to be replayed).
-    bool Drawn() const { return !image.isNull() || !recorded_.empty(); }
+    // Whether anything was drawn (the image, or drawing kept as steps).
+    bool Drawn() const { return !image.isNull() || !steps_.empty(); }
     // The image with everything drawn so far.
     const QImage& Image();
 
 private:
+    // One drawing call with every value worked out as at the call: the canvas the image had
+    // then (its size and the colour a grown part is filled with) and what it draws, at the
+    // canvas's own coordinates.
+    struct Step {
+        QSize canvas;
+        QColor fill;
+        // Whether painting it onto a widget gives the pixels it gives on the image: a fill,
+        // and lines and boxes along the axes in the copy pen. Text goes through the font's
+        // own glyph format on a widget (sub-pixel where the desktop asks for it) but through
+        // grey levels on an image; slanted lines are clipped against the target's bounds
+        // before they are stepped; the not-xor pen is left to the image too.
+        bool direct;
+        std::function<void(QPainter&)> draw; // empty: the canvas alone (Fit)
+    };
     double UnitsPerPixelX() const;
     double UnitsPerPixelY() const;
     QPointF ToPixel(float x, float y) const;
-    // Until the surface is first shown, drawing is kept as steps with every value worked out
-    // as at the call (the image's size among them) and replayed onto the image when it is
-    // first needed: the same pixels, and no image and no text rasterised for a window nobody
-    // sees.
-    void Draw(std::function<void()> step);
+    QSize Canvas() const;
+    // Drawing is kept as steps while the surface has no image: until it is first shown
+    // (no image and no text rasterised for a window nobody sees), and after that as long as
+    // every step can be painted straight onto the widget (a client area with a line or two
+    // under its menu bar needs no image of its own). Otherwise the steps are replayed onto
+    // the image, which then keeps everything drawn from there on.
+    void Draw(bool direct, std::function<void(QPainter&)> draw);
+    // Whether the steps alone give the image's pixels, painted onto PAINTER (nullptr: onto
+    // the widget, at the next paint) within the inner area INNER.
+    bool PaintsSteps(const QPainter* painter, QRect inner) const;
     void Replay();
     // Asks the widget, once there is one, to paint what was drawn.
     void Repaint();
     void FitTo(QSize size, const QColor& fill);
-    std::vector<std::function<void()>> recorded_;
+    std::vector<Step> steps_;
     QRect inner_; // while there is no widget
 };
 
