@@ -1,16 +1,20 @@
 // Drawing surfaces on real picture areas: the current position after printing, settable scales,
-// transparent text, the not-xor pen, and clearing.
+// transparent text, the not-xor pen, clearing, and drawing painted from its steps without an
+// image giving the image's pixels.
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "ui/form.h"
 #include "ui/qt/native.h"
 #include "ui/qt/toolkit_p.h"
+#include "ui/services.h"
 
 namespace {
 
@@ -26,6 +30,14 @@ public:
                         .ForeColor = 0x0000FF,
                         .BackColor = 0xFFFFFF,
                         .BorderStyle = 0}};
+    ui::PictureBox Framed{this,
+                          {.Left = 0,
+                           .Top = 1500,
+                           .Width = 3000,
+                           .Height = 450,
+                           .ForeColor = 0x0000FF,
+                           .BackColor = 0xFFFFFF,
+                           .BorderStyle = ui::vbFixedSingle}};
 };
 
 // A window kept hidden as at a start in the tray: a caption, a label and a button set, two
@@ -221,6 +233,179 @@ TEST(DrawSurfaceTest, AHiddenFormDrawnOnBuildsNoControlUntilShownThenLooksTheSam
     lazy.Msg.Cls();
     eager.Msg.Cls();
     EXPECT_EQ(ui::qt::SurfaceImage(lazy.Msg), ui::qt::SurfaceImage(eager.Msg));
+}
+
+ui::qt::Surface& SurfaceOf(ui::PictureBox& picture) {
+    return *ui::qt::FormPeer::Of(picture).surfaceWidget->surface;
+}
+
+// What the picture area shows, whole and in a repaint of a part of it, and at twice the pixel
+// ratio when RATIO2.
+std::vector<QImage> Looks(QWidget* w, bool ratio2 = false) {
+    std::vector<QImage> looks{w->grab().toImage(), w->grab(QRect(37, 11, 60, 45)).toImage()};
+    if (ratio2) {
+        QImage doubled(w->size() * 2, QImage::Format_RGB32);
+        doubled.setDevicePixelRatio(2);
+        doubled.fill(Qt::black);
+        w->render(&doubled);
+        looks.push_back(doubled);
+    }
+    return looks;
+}
+
+struct Sequence {
+    std::string name;
+    // Painted from its steps, without an image, when drawn before the show and after it
+    // (once shown, a step that needs the image makes it at once).
+    bool hiddenStepsOnly;
+    bool shownStepsOnly;
+    std::function<void(ui::PictureBox&)> draw;
+};
+
+const std::vector<Sequence>& Sequences() {
+    static const std::vector<Sequence> sequences = {
+        {"lines along the axes, some past the edges", true, true,
+         [](ui::PictureBox& p) {
+             p.Line(0, 150, ui::Screen::Width(), 150, 0x00FF00);
+             p.Line(450, -300, 450, 3000, 0x000000);
+             p.Line(2985, 600, 15, 600, 0xFF0000);
+             p.Line(300, 300, 300, 300, 0x0000FF);
+         }},
+        {"boxes filled and outlined, one past the edges", true, true,
+         [](ui::PictureBox& p) {
+             p.Box(150, 150, 1500, 900, 0x00FFFF, true);
+             p.Box(1200, 600, 300, 1350, 0x000080, false);
+             p.Box(2400, 1200, 4500, 3000, 0x000000, false);
+             p.Box(600, 600, 600, 900, 0xFF0000, false);
+         }},
+        {"the back colour changed after drawing", true, true,
+         [](ui::PictureBox& p) {
+             p.Line(0, 150, 3000, 150, 0x000000);
+             p.SetBackColor(0x00FFFF);
+             p.Box(150, 300, 900, 600, 0xFF0000, true);
+         }},
+        {"cleared, then drawn on", true, false,
+         [](ui::PictureBox& p) {
+             p.Print(u"本日のイベントはありません");
+             p.Line(0, 0, 3000, 1500, 0x000000);
+             p.SetBackColor(0xC0C0C0);
+             p.Cls();
+             p.Line(0, 450, 3000, 450, 0x808080);
+             p.Box(150, 600, 900, 1200, 0x00FF00, false);
+         }},
+        {"transparent Japanese text", false, false,
+         [](ui::PictureBox& p) {
+             p.Box(0, 0, 1500, 1500, 0x000000, true);
+             p.SetCurrentX(300);
+             p.SetCurrentY(150);
+             p.Print(u"本日のイベントはありません");
+             p.SetForeColor(0x00FF00);
+             p.Print(u"↑本日のイベント情報");
+         }},
+        {"not-xor lines", false, false,
+         [](ui::PictureBox& p) {
+             p.Box(150, 0, 1500, 600, 0x00FFFF, true);
+             p.SetDrawMode(ui::vbNotXorPen);
+             p.Line(0, 300, 3000, 300, 0x00FF00);
+             p.Line(600, 0, 600, 1500, 0x00FF00);
+             p.Box(300, 150, 2400, 1200, 0xFF00FF, false);
+         }},
+        {"a slanted line", false, false,
+         [](ui::PictureBox& p) { p.Line(0, 0, 4500, 1000, 0x0000FF); }},
+        {"more steps than are kept", false, false,
+         [](ui::PictureBox& p) {
+             for (int i = 0; i < 80; ++i) {
+                 p.Line(0, static_cast<float>(i * 15), 3000, static_cast<float>(i * 15),
+                        static_cast<ui::Color>(i * 0x030201));
+             }
+         }},
+    };
+    return sequences;
+}
+
+TEST(DrawSurfaceTest, DrawingPaintedFromItsStepsLooksLikeTheImage) {
+    // Each sequence drawn before and after the show, on picture areas without and with a
+    // border, on a form that keeps its steps and on one whose images were asked for; then a
+    // drawing call on the shown window, and a hide and show.
+    for (const Sequence& s : Sequences()) {
+        for (bool beforeShow : {true, false}) {
+            SCOPED_TRACE(s.name + (beforeShow ? ", before the show" : ", after the show"));
+            FrmDraw steps;
+            FrmDraw image;
+            for (FrmDraw* f : {&steps, &image}) {
+                if (!beforeShow) {
+                    f->Show();
+                }
+                s.draw(f->Pic);
+                s.draw(f->Framed);
+            }
+            ui::qt::SurfaceImage(image.Pic);
+            ui::qt::SurfaceImage(image.Framed);
+            steps.Show();
+            image.Show();
+            const bool stepsOnly = beforeShow ? s.hiddenStepsOnly : s.shownStepsOnly;
+            auto looks = [](FrmDraw& f) {
+                std::vector<QImage> l = Looks(ui::qt::NativeWidget(f.Pic));
+                const std::vector<QImage> framed = Looks(ui::qt::NativeWidget(f.Framed));
+                l.insert(l.end(), framed.begin(), framed.end());
+                return l;
+            };
+            EXPECT_EQ(looks(steps), looks(image));
+            EXPECT_EQ(SurfaceOf(steps.Pic).image.isNull(), stepsOnly);
+            EXPECT_EQ(SurfaceOf(steps.Framed).image.isNull(), stepsOnly);
+            for (FrmDraw* f : {&steps, &image}) {
+                f->Pic.SetDrawMode(ui::vbCopyPen);
+                f->Pic.Line(0, 1350, 3000, 1350, 0x0000FF);
+            }
+            EXPECT_EQ(looks(steps), looks(image)) << "a line drawn on the shown window";
+            EXPECT_EQ(SurfaceOf(steps.Pic).image.isNull(), stepsOnly);
+            steps.Hide();
+            steps.Show();
+            EXPECT_EQ(looks(steps), looks(image)) << "hidden and shown again";
+        }
+    }
+}
+
+TEST(DrawSurfaceTest, PaintingAtAnotherPixelRatioUsesTheImage) {
+    FrmDraw steps;
+    FrmDraw image;
+    for (FrmDraw* f : {&steps, &image}) {
+        Sequences().front().draw(f->Pic);
+        f->Show();
+    }
+    ui::qt::SurfaceImage(image.Pic);
+    EXPECT_EQ(Looks(ui::qt::NativeWidget(steps.Pic), true),
+              Looks(ui::qt::NativeWidget(image.Pic), true));
+    EXPECT_FALSE(SurfaceOf(steps.Pic).image.isNull());
+}
+
+TEST(DrawSurfaceTest, AFormWithTwoLinesUnderItsMenuBarMakesNoImageUntilResized) {
+    // As the event window's start: AutoRedraw and two lines across the client area's top.
+    auto underline = [](FrmDraw& f) {
+        f.SetAutoRedraw(true);
+        f.Line(0, 0, ui::Screen::Width(), 0, ui::SystemColor(ui::COLOR_BTNSHADOW));
+        f.Line(0, 10, ui::Screen::Width(), 10, ui::SystemColor(ui::COLOR_BTNHIGHLIGHT));
+    };
+    FrmDraw steps;
+    FrmDraw image;
+    underline(steps);
+    underline(image);
+    ui::qt::SurfaceImage(image);
+    steps.Show();
+    image.Show();
+    QWidget* a = ui::qt::NativeClient(steps);
+    QWidget* b = ui::qt::NativeClient(image);
+    EXPECT_EQ(Looks(a), Looks(b));
+    const ui::qt::Surface& client = *ui::qt::FormPeer::Of(steps).surface;
+    EXPECT_TRUE(client.image.isNull() && client.Drawn()) << "painted from its two steps";
+
+    // Grown, the image keeps what was drawn and fills the rest with the back colour.
+    for (FrmDraw* f : {&steps, &image}) {
+        f->SetWidth(5000);
+        f->SetHeight(2500);
+    }
+    EXPECT_EQ(Looks(a), Looks(b));
+    EXPECT_FALSE(client.image.isNull());
 }
 
 } // namespace
