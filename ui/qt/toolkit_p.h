@@ -67,7 +67,8 @@ void RequireValid(bool valid);
 
 // ---- The drawing surface (draw_surface_qt.cpp)
 
-// A persistent image with the drawing state of a picture area or a form's client area.
+// The persistent drawing of a picture area or a form's client area, with its drawing state:
+// kept as steps while they can be painted as they are, on an image otherwise.
 class Surface {
 public:
     // OWNER nullptr: a picture area whose widget is not built yet, its inner area INNER.
@@ -98,7 +99,7 @@ public:
     void Paint(QPainter& painter);
     // Whether anything was drawn (the image, or drawing kept as steps).
     bool Drawn() const { return !image.isNull() || !steps_.empty(); }
-    // The image with everything drawn so far.
+    // The image with everything drawn so far; made from the steps, the surface keeps it.
     const QImage& Image();
 
 private:
@@ -109,10 +110,11 @@ private:
         QSize canvas;
         QColor fill;
         // Whether painting it onto a widget gives the pixels it gives on the image: a fill,
-        // and lines and boxes along the axes in the copy pen. Text goes through the font's
-        // own glyph format on a widget (sub-pixel where the desktop asks for it) but through
-        // grey levels on an image; slanted lines are clipped against the target's bounds
-        // before they are stepped; the not-xor pen is left to the image too.
+        // and lines and boxes along the axes in the copy pen. Not text: on a widget Qt draws
+        // it in the font's own glyph format (sub-pixel where the desktop asks for it), on an
+        // image in grey levels. Not a slanted line: Qt clips it to the whole target's bounds
+        // before stepping along it, so its pixels depend on the target. Not the not-xor pen,
+        // which reads what is under it.
         bool direct;
         std::function<void(QPainter&)> draw; // empty: the canvas alone (Fit)
     };
@@ -139,7 +141,7 @@ private:
 
 // ---- Widgets (widgets_qt.cpp)
 
-// The widget behind a picture area: draws the persistent image inside its border.
+// The widget behind a picture area: paints the persistent drawing inside its border.
 class SurfaceWidget : public QFrame {
 public:
     // Takes over DRAWN, the surface drawn on before the widget was built, when there is one.
