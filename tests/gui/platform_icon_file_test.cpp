@@ -375,15 +375,15 @@ TEST(IconFromFile, PixelsUnfitForTheirPictureAreLeftForThePictureDecoded) {
         std::function<QByteArray(const QImage& picture)> pixels;
         bool compressed = false;
     };
-    auto stored = [](const QImage& image, IconPixelsHeader header) {
+    // An image's rows under a header that describes them.
+    auto stored = [](const QImage& image) {
+        const IconPixelsHeader header{std::uint32_t(image.width()), std::uint32_t(image.height()),
+                                      std::uint32_t(image.bytesPerLine()),
+                                      std::uint32_t(image.format())};
         return QByteArray(reinterpret_cast<const char*>(&header), sizeof header) +
                QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
     };
-    auto held = [&](const QImage& image) {
-        const QImage p = QPixmap::fromImage(image).toImage();
-        return stored(p, {std::uint32_t(p.width()), std::uint32_t(p.height()),
-                          std::uint32_t(p.bytesPerLine()), std::uint32_t(p.format())});
-    };
+    auto held = [&](const QImage& image) { return stored(QPixmap::fromImage(image).toImage()); };
     auto other = [](const QImage& picture) { return Picture(picture.width(), 200); };
     const Row rows[] = {
         {"the build's pixels", true, held},
@@ -392,11 +392,7 @@ TEST(IconFromFile, PixelsUnfitForTheirPictureAreLeftForThePictureDecoded) {
         {"rows cut short", false, [&](const QImage& p) { return held(other(p)).chopped(4); }},
         {"shorter than a header", false, [&](const QImage& p) { return held(other(p)).left(8); }},
         {"not premultiplied", false,
-         [&](const QImage& p) {
-             const QImage o = other(p).convertToFormat(QImage::Format_ARGB32);
-             return stored(o, {std::uint32_t(o.width()), std::uint32_t(o.height()),
-                               std::uint32_t(o.bytesPerLine()), std::uint32_t(o.format())});
-         }},
+         [&](const QImage& p) { return stored(other(p).convertToFormat(QImage::Format_ARGB32)); }},
     };
     int n = 0;
     for (const Row& r : rows) {
