@@ -44,14 +44,6 @@ void FillTip(TaskTray::NOTIFYICONDATA& record) {
     std::memcpy(record.szTip, bytes.data(), std::min(bytes.size(), sizeof record.szTip));
 }
 
-// What the event window shows when the look-ahead found no day with events.
-void ShowNoEvents(forms::FrmEvent& frmEvent) {
-    frmEvent.CmdDayChange(0).SetEnabled(false);
-    frmEvent.CmdDayChange(1).SetEnabled(false);
-    frmEvent.PicMsg.SetVisible(true);
-    K().PrintMsg3D(frmEvent.PicMsg, 0, u"本日のイベントはありません");
-}
-
 void RemindIfDateChanged() {
     const core::Date today = platform::CurrentClock().Today();
     if (today == lookedAheadOn) {
@@ -67,7 +59,7 @@ void RemindIfDateChanged() {
         return;
     }
     frmEvent.ShowTodayWithoutEvents();
-    ShowNoEvents(frmEvent);
+    frmEvent.ShowNoEvents();
 }
 
 // A program folder whose native name holds a character that Windows-form paths read as a
@@ -125,7 +117,7 @@ void Main() {
         frmEvent.ShowEvent(*found);
         return;
     }
-    ShowNoEvents(frmEvent);
+    frmEvent.ShowNoEvents();
     frmEvent.GoToTray();
 }
 
