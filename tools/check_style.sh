@@ -43,7 +43,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPI
 # The moc and generated headers the sources include.
 cmake --build "$build" --parallel "$(nproc)" >/dev/null
 echo "tidy: ${#changed[@]} changed sources since ${base:-the first commit}"
-if ! printf '%s\n' "${changed[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet; then
+# clang-tidy counts the warnings it suppressed in headers outside the tree on standard error.
+if ! printf '%s\n' "${changed[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \
+    2> >(grep -v ' warnings\? generated\.$' >&2); then
     echo "tidy: findings above"
     fail=1
 fi
