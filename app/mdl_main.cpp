@@ -15,6 +15,7 @@
 #include "toollib/kespar_cmd.h"
 #include "ui/error_trap.h"
 #include "ui/services.h"
+#include "ui/toolkit.h"
 
 // The compiled-in icon lives in the calendar library's resources.
 static void InitCalendarResources() {
@@ -90,8 +91,8 @@ void Main() {
     // Read before anything else reads the date: a midnight passing during start-up is then
     // looked at once more by the first check of the date.
     lookedAheadOn = platform::CurrentClock().Today();
-    EventDir = store::EventDirFor(platform::ProgramFolder());
-    K().DirMake(EventDir);
+    store::SetEventDir(store::EventDirFor(platform::ProgramFolder()));
+    store::MakeEventDir();
     CheckDays = store::CheckDaysOf(ReadCheckDays());
     TrayIcon.cbSize = sizeof(TaskTray::NOTIFYICONDATA);
 
@@ -133,7 +134,7 @@ void LoadDayEvents(core::Text key) {
         frmMain.TxtEvent(static_cast<int16_t>(slot - 1)).SetText(store::kPlaceholder);
         frmEvent.LblEvent(static_cast<int16_t>(slot - 1)).SetCaption(store::kPlaceholder);
     }
-    if (!K().ExistFile(store::DayFilePath(key))) {
+    if (!store::DayExists(key)) {
         return;
     }
     const store::DaySlots daySlots = store::ReadDaySlots(key);
@@ -173,6 +174,9 @@ void WatchSessionEnd() {
     });
     QObject::connect(app, &QCoreApplication::aboutToQuit,
                      [] { ui::Trapped([] { forms::TheFrmEvent().EndProgram(); }); });
+    // The display going away ends the program from inside the toolkit: the line being edited
+    // is saved first, as the event window's unload saves it.
+    ui::WhenDisplayLost([] { forms::FrmMain::SaveEditedEventIfLoaded(); });
 }
 
 } // namespace MdlMain
