@@ -12,7 +12,6 @@
 #include "platform/date_change.h"
 #include "platform/end_signals.h"
 #include "platform/paths.h"
-#include "toollib/kespar_cmd.h"
 #include "ui/error_trap.h"
 #include "ui/services.h"
 #include "ui/toolkit.h"
@@ -31,10 +30,6 @@ namespace {
 
 // The day the running program last looked ahead from.
 core::Date lookedAheadOn;
-
-toollib::KesparCmd& K() {
-    return toollib::Shared();
-}
 
 // "Soravintheque", one NUL, then blanks up to 64 characters, as 64 bytes of code page 932.
 void FillTip(TaskTray::NOTIFYICONDATA& record) {
