@@ -124,6 +124,7 @@ void StartToolkit(int& argc, char** argv) {
     qt::InstallDefaultServices();
     platform::SetEventPump([] { QCoreApplication::processEvents(); });
     InstallPlatformHooks();
+    qt::MenuPeer::InstallTrayMenus();
 }
 
 int RunProgram(int& argc, char** argv, const std::function<void()>& startUp) {
