@@ -321,9 +321,9 @@ public:
     explicit FormPeer(Form& realised);
     ~FormPeer() override;
     Form& form;
-    // Made when the window is first shown (its constructor loads every image plugin for its
-    // extension button's icon); owned by the window, like the client area. Until then the
-    // top-level menus' actions hold what the bar will show.
+    // Made when the window is first shown, so a start in the tray pays for no bar it does not
+    // show; owned by the window, like the client area. Until then the top-level menus'
+    // actions hold what the bar will show.
     QMenuBar* menuBar = nullptr;
     ClientWidget* client = nullptr;
     Surface* surface = nullptr;
