@@ -15,6 +15,7 @@
 #include "toollib/kespar_cmd.h"
 #include "ui/error_trap.h"
 #include "ui/services.h"
+#include "ui/toolkit.h"
 
 // The compiled-in icon lives in the calendar library's resources.
 static void InitCalendarResources() {
@@ -183,6 +184,9 @@ void WatchSessionEnd() {
     });
     QObject::connect(app, &QCoreApplication::aboutToQuit,
                      [] { ui::Trapped([] { forms::TheFrmEvent().EndProgram(); }); });
+    // The display going away ends the program from inside the toolkit: the line being edited
+    // is saved first, as the event window's unload saves it.
+    ui::WhenDisplayLost([] { forms::FrmMain::SaveEditedEventIfLoaded(); });
 }
 
 } // namespace MdlMain

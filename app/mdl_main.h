@@ -43,7 +43,8 @@ void WatchDateChange();
 
 // Ends the program cleanly when the desktop session ends: SIGTERM, SIGHUP and SIGINT (through a
 // self-pipe into the event loop) and the session manager's quit end it as the event window's
-// unload does; the session manager's request to save saves an event line being edited.
+// unload does; the session manager's request to save, and the display going away, save an
+// event line being edited.
 void WatchSessionEnd();
 
 } // namespace MdlMain
