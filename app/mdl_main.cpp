@@ -99,8 +99,8 @@ void Main() {
     // Read before anything else reads the date: a midnight passing during start-up is then
     // looked at once more by the first check of the date.
     lookedAheadOn = platform::CurrentClock().Today();
-    EventDir = store::EventDirFor(platform::ProgramFolder());
-    K().DirMake(EventDir);
+    store::SetEventDir(store::EventDirFor(platform::ProgramFolder()));
+    store::MakeEventDir();
     CheckDays = store::CheckDaysOf(ReadCheckDays());
     TrayIcon.cbSize = sizeof(TaskTray::NOTIFYICONDATA);
 
@@ -144,7 +144,7 @@ void LoadDayEvents(core::Text key) {
         frmMain.TxtEvent(static_cast<int16_t>(slot - 1)).SetText(store::kPlaceholder);
         frmEvent.LblEvent(static_cast<int16_t>(slot - 1)).SetCaption(store::kPlaceholder);
     }
-    if (!K().ExistFile(store::DayFilePath(key))) {
+    if (!store::DayExists(key)) {
         return;
     }
     const store::DaySlots daySlots = store::ReadDaySlots(key);

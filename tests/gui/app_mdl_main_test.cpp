@@ -25,7 +25,7 @@ using MainTest = CalendarTest;
 TEST_F(MainTest, CreatesTheEventFolderAndRegistersTheIcon) {
     c.Put("Cal\\soravintheque", "");
     MdlMain::Main();
-    EXPECT_EQ(MdlMain::EventDir, u"C:\\Cal\\Event\\");
+    EXPECT_EQ(MdlMain::EventDir(), u"C:\\Cal\\Event\\");
     EXPECT_TRUE(platform::IsFolder(u"C:\\Cal\\Event"));
     ASSERT_EQ(tray.calls.size(), 1u);
     const platform::NOTIFYICONDATA& d = tray.calls[0].data;
@@ -167,7 +167,7 @@ TEST_F(MainTest, ATrayFoundMissingAfterTheStartBringsOnlyATrayedWindowBack) {
 }
 
 TEST_F(MainTest, LoadDayEventsFillsBothWindows) {
-    MdlMain::EventDir = u"C:\\Cal\\Event\\";
+    store::SetEventDir(u"C:\\Cal\\Event\\");
     struct Row {
         const char* name;
         std::vector<Text> lines;
@@ -196,7 +196,7 @@ TEST_F(MainTest, LoadDayEventsFillsBothWindows) {
 }
 
 TEST_F(MainTest, LoadSettings) {
-    MdlMain::EventDir = u"C:\\Cal\\Event\\";
+    store::SetEventDir(u"C:\\Cal\\Event\\");
     struct Row {
         const char* name;
         const char* ini; // nullptr: no file
@@ -225,7 +225,7 @@ TEST_F(MainTest, LoadSettings) {
 }
 
 TEST_F(MainTest, ReadCheckDays) {
-    MdlMain::EventDir = u"C:\\Cal\\Event\\";
+    store::SetEventDir(u"C:\\Cal\\Event\\");
     EXPECT_EQ(MdlMain::ReadCheckDays(), u"0");
     Ini("CHECK:35\r\n");
     EXPECT_EQ(MdlMain::ReadCheckDays(), u"3");

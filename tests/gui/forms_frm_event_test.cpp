@@ -102,7 +102,7 @@ TEST_F(EventWindow, MessagesDrawnIntoThePictureArea) {
     const int today = TextPixels(f.PicMsg);
     EXPECT_GT(today, 50);
     ui::DestroyForms();
-    MdlMain::EventDir = u"C:\\Cal\\Event\\";
+    store::SetEventDir(u"C:\\Cal\\Event\\");
     c.Put("Cal\\Event\\Soravintheque.Ini", "CHECK:0\r\n");
     std::filesystem::remove(c.NativeOf("Cal\\Event\\0124.edt"));
     MdlMain::Main();
