@@ -107,6 +107,8 @@ void Main() {
         [] { ui::Trapped([] { forms::TheFrmEvent().TrayAppeared(); }); });
     platform::SetTrayMissingListener(
         [] { ui::Trapped([] { forms::TheFrmEvent().TrayMissing(); }); });
+    // Trays that draw the icon's menu themselves show the one the window pops up.
+    ui::SetTrayMenu(frmEvent, frmEvent.MnuTray);
     TaskTray::Shell_NotifyIconA(TaskTray::NIM_ADD, TrayIcon);
 
     if (found) {
