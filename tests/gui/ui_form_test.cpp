@@ -463,6 +463,51 @@ TEST_F(FormTest, AnOwnerShownWhileItsModalChildIsOpenBringsTheChildToTheFront) {
     }
 }
 
+// Whether Qt holds a window's input back for a modal one: it tells the window so.
+class BlockWatch : public QObject {
+public:
+    explicit BlockWatch(QWidget* w) { w->installEventFilter(this); }
+    bool blocked = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked) {
+            blocked = true;
+        } else if (event->type() == QEvent::WindowUnblocked) {
+            blocked = false;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// An owned modal form blocks its owner; a window that is no form (the tray icon's) still takes
+// clicks, so the icon can bring the modal form to the front. Without an owner, nothing else
+// takes input.
+TEST_F(FormTest, AModalFormBlocksItsOwnerButNotTheTrayIcon) {
+    for (const bool owned : {true, false}) {
+        SCOPED_TRACE(owned ? "owned" : "without an owner");
+        FrmProbe& owner = TheProbe();
+        testing_support::ShowActive(owner);
+        QWidget icon;
+        icon.show();
+        BlockWatch iconWatch(&icon);
+        BlockWatch ownerWatch(ui::qt::NativeWindow(owner));
+        bool iconBlocked = false;
+        bool ownerBlocked = false;
+        FrmOwned& modal = ui::FormInstance<FrmOwned>();
+        ui::QueueModalAction([&](ui::Form&) {
+            iconBlocked = iconWatch.blocked;
+            ownerBlocked = ownerWatch.blocked;
+            testing_support::Click(modal.CmdClose);
+        });
+        modal.Show(ui::vbModal, owned ? &owner : nullptr);
+        EXPECT_EQ(iconBlocked, !owned);
+        EXPECT_TRUE(ownerBlocked);
+        EXPECT_FALSE(ownerWatch.blocked) << "free again once the modal form closed";
+        owner.Unload();
+    }
+}
+
 TEST_F(FormTest, AFormShownWithoutAnOwnerTakesNoneFromTheActiveWindow) {
     FrmProbe& active = TheProbe();
     testing_support::ShowActive(active);
