@@ -25,7 +25,7 @@ elif [[ -n ${1:-} ]]; then
 fi
 
 installed() {
-    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+    [[ $(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) == 'install ok installed' ]]
 }
 
 # Japanese input through fcitx5 reaches Qt 6 programs only through its Qt 6 frontend (ibus
@@ -60,7 +60,9 @@ fi
 
 # A name apt can install: one with a candidate version in the package lists.
 known() {
-    apt-cache policy "$1" 2>/dev/null | grep -q 'Candidate: [^(]'
+    local policy
+    policy=$(apt-cache policy "$1" 2>/dev/null)
+    [[ $policy == *"Candidate: "[^\(]* ]]
 }
 
 "${apt[@]}" update -qq
