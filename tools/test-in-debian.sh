@@ -20,6 +20,9 @@
 # namespace of this run's own: every mount ends with the run, whatever ends it, and is
 # unmounted on every exit path before that. The chroot's root is a plain folder, no mount
 # point, as in a build chroot.
+# The whole script is one block, read before it runs: editing the file during a run (a long
+# one) changes nothing in that run.
+{
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 self="$root/tools/$(basename "$0")"
@@ -87,6 +90,17 @@ make_base() {
     fi
     umount_under "$tree" # debootstrap leaves /proc mounted when it fails half way
     echo "deb $mirror $release main" >"$tree/etc/apt/sources.list"
+    # A suite's Release file is valid for a week (testing, unstable); a mirror that keeps an
+    # older copy of the archive serves one that has run out, which apt refuses. Then the
+    # chroot is told to take it all the same.
+    cp -L /etc/resolv.conf "$tree/etc/resolv.conf"
+    local update
+    update=$(chroot "$tree" apt-get update 2>&1) || true
+    if [[ $update == *'is expired'* ]]; then
+        echo 'Acquire::Check-Valid-Until "false";' >"$tree/etc/apt/apt.conf.d/50valid-until"
+        echo "The mirror's Release file of $release has expired: the chroot accepts it"
+    fi
+    rm -f "$tree/etc/resolv.conf"
     tar -C "$tree" --numeric-owner -cf "$base.part" .
     rm -rf "$tree" "$tree.log"
     mv "$base.part" "$base"
@@ -191,3 +205,4 @@ if [[ $mode == test ]]; then
         "$log" || true
 fi
 exit "$status"
+}

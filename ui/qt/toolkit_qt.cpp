@@ -112,20 +112,12 @@ public:
             // (widget or not: the common style reads no other).
             const Qt::LayoutDirection direction =
                 option != nullptr ? option->direction : QGuiApplication::layoutDirection();
-            const int which = icon == SP_ToolBarVerticalExtensionButton ? 2
-                              : direction == Qt::RightToLeft            ? 1
-                                                                        : 0;
-            QIcon& made = arrows[which];
-            if (made.isNull()) {
-                made = QIcon(new BaseArrowEngine(baseStyle(), icon, direction));
-            }
-            return made;
+            // A new icon at each call, as the base style makes one: Qt's icon of pictures read
+            // by file name tells other sizes once a picture has been drawn.
+            return QIcon(new BaseArrowEngine(baseStyle(), icon, direction));
         }
         return QProxyStyle::standardIcon(icon, option, widget);
     }
-
-private:
-    mutable QIcon arrows[3]; // horizontal, horizontal right to left, vertical
 };
 } // namespace
 
