@@ -12,6 +12,7 @@
 #include "platform/date_change.h"
 #include "platform/end_signals.h"
 #include "platform/paths.h"
+#include "store/event_dir.h"
 #include "toollib/kespar_cmd.h"
 #include "ui/error_trap.h"
 #include "ui/services.h"
@@ -98,7 +99,15 @@ void Main() {
     // Read before anything else reads the date: a midnight passing during start-up is then
     // looked at once more by the first check of the date.
     lookedAheadOn = platform::CurrentClock().Today();
-    EventDir = store::EventDirFor(platform::ProgramFolder());
+    EventDir = store::ChooseEventDir(platform::ProgramFolder());
+    if (EventDir.empty()) {
+        // The user's own folder, for a program folder the user may not write, cannot be named.
+        ui::MsgBox(u"イベントを保存するフォルダの名前に使えない文字が含まれているため、起動できませ"
+                   u"ん。\r\n" +
+                       platform::FromNativeName(store::UserEventFolder()),
+                   ui::vbCritical, u"Soravintheque");
+        return;
+    }
     K().DirMake(EventDir);
     CheckDays = store::CheckDaysOf(ReadCheckDays());
     TrayIcon.cbSize = sizeof(TaskTray::NOTIFYICONDATA);
