@@ -16,6 +16,7 @@
 #include "toollib/kespar_cmd.h"
 #include "ui/error_trap.h"
 #include "ui/services.h"
+#include "ui/toolkit.h"
 
 // The compiled-in icon lives in the calendar library's resources.
 static void InitCalendarResources() {
@@ -99,8 +100,8 @@ void Main() {
     // Read before anything else reads the date: a midnight passing during start-up is then
     // looked at once more by the first check of the date.
     lookedAheadOn = platform::CurrentClock().Today();
-    EventDir = store::ChooseEventDir(platform::ProgramFolder());
-    if (EventDir.empty()) {
+    const core::Text eventDir = store::ChooseEventDir(platform::ProgramFolder());
+    if (eventDir.empty()) {
         // The user's own folder, for a program folder the user may not write, cannot be named.
         ui::MsgBox(u"イベントを保存するフォルダの名前に使えない文字が含まれているため、起動できませ"
                    u"ん。\r\n" +
@@ -108,7 +109,8 @@ void Main() {
                    ui::vbCritical, u"Soravintheque");
         return;
     }
-    K().DirMake(EventDir);
+    store::SetEventDir(eventDir);
+    store::MakeEventDir();
     CheckDays = store::CheckDaysOf(ReadCheckDays());
     TrayIcon.cbSize = sizeof(TaskTray::NOTIFYICONDATA);
 
@@ -128,6 +130,8 @@ void Main() {
         [] { ui::Trapped([] { forms::TheFrmEvent().TrayAppeared(); }); });
     platform::SetTrayMissingListener(
         [] { ui::Trapped([] { forms::TheFrmEvent().TrayMissing(); }); });
+    // Trays that draw the icon's menu themselves show the one the window pops up.
+    ui::SetTrayMenu(frmEvent, frmEvent.MnuTray);
     TaskTray::Shell_NotifyIconA(TaskTray::NIM_ADD, TrayIcon);
 
     if (found) {
@@ -150,7 +154,7 @@ void LoadDayEvents(core::Text key) {
         frmMain.TxtEvent(static_cast<int16_t>(slot - 1)).SetText(store::kPlaceholder);
         frmEvent.LblEvent(static_cast<int16_t>(slot - 1)).SetCaption(store::kPlaceholder);
     }
-    if (!K().ExistFile(store::DayFilePath(key))) {
+    if (!store::DayExists(key)) {
         return;
     }
     const store::DaySlots daySlots = store::ReadDaySlots(key);
@@ -190,6 +194,9 @@ void WatchSessionEnd() {
     });
     QObject::connect(app, &QCoreApplication::aboutToQuit,
                      [] { ui::Trapped([] { forms::TheFrmEvent().EndProgram(); }); });
+    // The display going away ends the program from inside the toolkit: the line being edited
+    // is saved first, as the event window's unload saves it.
+    ui::WhenDisplayLost([] { forms::FrmMain::SaveEditedEventIfLoaded(); });
 }
 
 } // namespace MdlMain

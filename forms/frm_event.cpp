@@ -92,13 +92,13 @@ void FrmEvent::ShowToday() {
 
 void FrmEvent::ShowEvent(int16_t n) {
     maxOffset_ = n;
-    const core::Date today = platform::CurrentClock().Today();
+    listStart_ = platform::CurrentClock().Today();
     for (int16_t i = 0; i <= n; ++i) {
         dateList_.at(static_cast<size_t>(i)) =
-            K().ChangeDate(8, core::DateText(core::AddDays(today, i)), u"/");
+            K().ChangeDate(8, core::DateText(core::AddDays(listStart_, i)), u"/");
     }
     for (int16_t i = 0; i <= maxOffset_; ++i) {
-        if (K().ExistFile(store::DayFilePath(ListedDayKey(i)))) {
+        if (store::DayExists(ListedDayKey(i))) {
             currentOffset_ = i;
             break;
         }
@@ -118,14 +118,13 @@ void FrmEvent::StartNewDay() {
 void FrmEvent::ShowTodayWithoutEvents() {
     maxOffset_ = 0;
     currentOffset_ = 0;
-    dateList_[0] = K().ChangeDate(8, core::DateText(platform::CurrentClock().Today()), u"/");
+    listStart_ = platform::CurrentClock().Today();
+    dateList_[0] = K().ChangeDate(8, core::DateText(listStart_), u"/");
     ShowTargetDay();
 }
 
-// The day key of a listed date: the last four characters of yyyy/mm/dd without its slashes.
 core::Text FrmEvent::ListedDayKey(int16_t offset) {
-    const core::Text e = K().EraseString(dateList_.at(static_cast<size_t>(offset)), u"/");
-    return e.substr(e.size() >= 4 ? e.size() - 4 : 0);
+    return store::DayKeyOf(core::AddDays(listStart_, offset));
 }
 
 void FrmEvent::ShowTargetDay() {

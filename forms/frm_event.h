@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/civil_date.h"
 #include "core/text.h"
 #include "ui/form.h"
 
@@ -198,6 +199,8 @@ private:
     void MnuVersion_Click();
 
     std::array<core::Text, 6> dateList_;
+    // The date at offset 0 of the list.
+    core::Date listStart_;
     int16_t currentOffset_ = 0;
     int16_t maxOffset_ = 0;
     // Sent to the tray while none was there: hide once one appears.

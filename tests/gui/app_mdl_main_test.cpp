@@ -25,7 +25,7 @@ using MainTest = CalendarTest;
 TEST_F(MainTest, CreatesTheEventFolderAndRegistersTheIcon) {
     c.Put("Cal\\soravintheque", "");
     MdlMain::Main();
-    EXPECT_EQ(MdlMain::EventDir, u"C:\\Cal\\Event\\");
+    EXPECT_EQ(MdlMain::EventDir(), u"C:\\Cal\\Event\\");
     EXPECT_TRUE(platform::IsFolder(u"C:\\Cal\\Event"));
     ASSERT_EQ(tray.calls.size(), 1u);
     const platform::NOTIFYICONDATA& d = tray.calls[0].data;
@@ -167,7 +167,7 @@ TEST_F(MainTest, ATrayFoundMissingAfterTheStartBringsOnlyATrayedWindowBack) {
 }
 
 TEST_F(MainTest, LoadDayEventsFillsBothWindows) {
-    MdlMain::EventDir = u"C:\\Cal\\Event\\";
+    store::SetEventDir(u"C:\\Cal\\Event\\");
     struct Row {
         const char* name;
         std::vector<Text> lines;
@@ -196,7 +196,7 @@ TEST_F(MainTest, LoadDayEventsFillsBothWindows) {
 }
 
 TEST_F(MainTest, LoadSettings) {
-    MdlMain::EventDir = u"C:\\Cal\\Event\\";
+    store::SetEventDir(u"C:\\Cal\\Event\\");
     struct Row {
         const char* name;
         const char* ini; // nullptr: no file
@@ -225,7 +225,7 @@ TEST_F(MainTest, LoadSettings) {
 }
 
 TEST_F(MainTest, ReadCheckDays) {
-    MdlMain::EventDir = u"C:\\Cal\\Event\\";
+    store::SetEventDir(u"C:\\Cal\\Event\\");
     EXPECT_EQ(MdlMain::ReadCheckDays(), u"0");
     Ini("CHECK:35\r\n");
     EXPECT_EQ(MdlMain::ReadCheckDays(), u"3");
@@ -303,6 +303,48 @@ TEST_F(MainTest, QuitOfTheApplicationSavesTheLineBeingEdited) {
         },
         ::testing::ExitedWithCode(0), "NIM_DELETE uID=1");
     EXPECT_EQ(DayBytes("0123"), Sjis(u"古い\r\n未登録\r\n未登録\r\n未登録\r\n最後\r\n"));
+}
+
+TEST_F(MainTest, DisplayLossSavesTheLineBeingEditedThenEnds) {
+    // What Qt's X platform says just before it exits on a broken connection. A save that
+    // fails then cannot wait for an answer from a box nobody can see: it says so on the
+    // standard error, and the program ends all the same.
+    struct Row {
+        const char* name;
+        bool eventFolderGone;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"saved", false, "X11 connection broke"},
+        {"save fails", true, "soravintheque: .*実行時エラー"},
+    };
+    for (const Row& r : rows) {
+        Day("0123", {u"古い"});
+        EXPECT_EXIT(
+            {
+                MdlMain::WatchSessionEnd();
+                MdlMain::Main();
+                forms::FrmMain& m = TheFrmMain();
+                m.Show(ui::vbModeless);
+                m.CmbMonth.SetListIndex(0);
+                m.CmbDay.SetListIndex(22);
+                m.TxtEvent(2).SetEnabled(true);
+                m.TxtEvent(2).SetText(u"途中");
+                if (r.eventFolderGone) {
+                    std::filesystem::remove_all(c.Native() + "/Cal/Event");
+                    c.Put("Cal\\Event", "not a folder");
+                }
+                qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+                std::fprintf(stderr, "still running\n");
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1), r.said)
+            << r.name;
+        if (!r.eventFolderGone) {
+            EXPECT_EQ(DayBytes("0123"), Sjis(u"古い\r\n未登録\r\n途中\r\n未登録\r\n未登録\r\n"));
+        }
+        std::filesystem::remove_all(c.Native() + "/Cal/Event");
+    }
 }
 
 // A change of date while the program runs: it behaves as if started on the new day.

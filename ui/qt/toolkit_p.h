@@ -299,6 +299,15 @@ public:
     static void Build(Menu& menu, FormPeer& form, QMenu* parent);
     QMenu* menu = nullptr;     // a menu with items (top-level menus always)
     QAction* action = nullptr; // the entry of this menu or item in its parent
+
+    // The tray menu of a form (SetTrayMenu) as a menu of its own for the desktop's tray: its
+    // entries follow the items' captions and states; nullptr when the form names none.
+    // (tray_menu_qt.cpp)
+    static QMenu* TrayMenuFor(Form& form);
+    // The menu is going: no tray shows it any more.
+    static void ForgetTrayMenu(const Menu& menu);
+    // Gives the platform's tray the forms' tray menus (the toolkit's start).
+    static void InstallTrayMenus();
 };
 
 // ---- Forms (form_qt.cpp)
@@ -312,9 +321,9 @@ public:
     explicit FormPeer(Form& realised);
     ~FormPeer() override;
     Form& form;
-    // Made when the window is first shown (its constructor loads every image plugin for its
-    // extension button's icon); owned by the window, like the client area. Until then the
-    // top-level menus' actions hold what the bar will show.
+    // Made when the window is first shown, so a start in the tray pays for no bar it does not
+    // show; owned by the window, like the client area. Until then the top-level menus'
+    // actions hold what the bar will show.
     QMenuBar* menuBar = nullptr;
     ClientWidget* client = nullptr;
     Surface* surface = nullptr;
