@@ -13,7 +13,6 @@
 #include "platform/end_signals.h"
 #include "platform/paths.h"
 #include "store/event_dir.h"
-#include "toollib/kespar_cmd.h"
 #include "ui/error_trap.h"
 #include "ui/services.h"
 #include "ui/toolkit.h"
@@ -33,10 +32,6 @@ namespace {
 // The day the running program last looked ahead from.
 core::Date lookedAheadOn;
 
-toollib::KesparCmd& K() {
-    return toollib::Shared();
-}
-
 // "Soravintheque", one NUL, then blanks up to 64 characters, as 64 bytes of code page 932.
 void FillTip(TaskTray::NOTIFYICONDATA& record) {
     core::Text tip = core::Text(u"Soravintheque") + u'\0';
@@ -44,14 +39,6 @@ void FillTip(TaskTray::NOTIFYICONDATA& record) {
     const std::string bytes = core::cp932::Encode(tip);
     std::memset(record.szTip, 0, sizeof record.szTip);
     std::memcpy(record.szTip, bytes.data(), std::min(bytes.size(), sizeof record.szTip));
-}
-
-// What the event window shows when the look-ahead found no day with events.
-void ShowNoEvents(forms::FrmEvent& frmEvent) {
-    frmEvent.CmdDayChange(0).SetEnabled(false);
-    frmEvent.CmdDayChange(1).SetEnabled(false);
-    frmEvent.PicMsg.SetVisible(true);
-    K().PrintMsg3D(frmEvent.PicMsg, 0, u"本日のイベントはありません");
 }
 
 void RemindIfDateChanged() {
@@ -69,7 +56,7 @@ void RemindIfDateChanged() {
         return;
     }
     frmEvent.ShowTodayWithoutEvents();
-    ShowNoEvents(frmEvent);
+    frmEvent.ShowNoEvents();
 }
 
 // A program folder whose native name holds a character that Windows-form paths read as a
@@ -138,7 +125,7 @@ void Main() {
         frmEvent.ShowEvent(*found);
         return;
     }
-    ShowNoEvents(frmEvent);
+    frmEvent.ShowNoEvents();
     frmEvent.GoToTray();
 }
 
