@@ -13,7 +13,7 @@ packages=(
 )
 if [[ ${1:-} == --test ]]; then
     packages+=(
-        clang libclang-rt-dev
+        clang clang-format clang-tidy libclang-rt-dev
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth 'trayer|stalonetray' xdotool x11-utils imagemagick dbus-x11 desktop-file-utils
         openbox xfwm4 wmctrl libglib2.0-bin systemd dex weston xwayland
