@@ -1,5 +1,7 @@
 #include "forms/frm_event.h"
 
+#include <optional>
+
 #include "app/mdl_main.h"
 #include "app/task_tray.h"
 #include "app/version.h"
@@ -91,6 +93,12 @@ void FrmEvent::ShowToday() {
 }
 
 void FrmEvent::ShowEvent(int16_t n) {
+    LookAhead(n);
+    ui::Beep();
+    Show(ui::vbModeless);
+}
+
+void FrmEvent::LookAhead(int16_t n) {
     maxOffset_ = n;
     listStart_ = platform::CurrentClock().Today();
     for (int16_t i = 0; i <= n; ++i) {
@@ -104,8 +112,6 @@ void FrmEvent::ShowEvent(int16_t n) {
         }
     }
     ShowTargetDay();
-    ui::Beep();
-    Show(ui::vbModeless);
 }
 
 void FrmEvent::StartNewDay() {
@@ -127,7 +133,16 @@ core::Text FrmEvent::ListedDayKey(int16_t offset) {
     return store::DayKeyOf(core::AddDays(listStart_, offset));
 }
 
+void FrmEvent::ShowNoEvents() {
+    CmdDayChange(0).SetEnabled(false);
+    CmdDayChange(1).SetEnabled(false);
+    PicMsg.SetVisible(true);
+    K().PrintMsg3D(PicMsg, 0, u"本日のイベントはありません");
+    noEventsShown_ = true;
+}
+
 void FrmEvent::ShowTargetDay() {
+    noEventsShown_ = false;
     if (currentOffset_ == 0) {
         PicMsg.SetVisible(true);
         K().PrintMsg3D(PicMsg, 0, u"↑本日のイベント情報");
@@ -249,6 +264,15 @@ void FrmEvent::EndProgram() {
 
 void FrmEvent::CmdSet_Click() {
     TheFrmMain().Show(ui::vbModal, this);
+    // A window that said no day had events would go on saying so over the day just
+    // registered: it looks ahead again, as a start would now.
+    if (noEventsShown_) {
+        const int16_t checkDays = store::CheckDaysOf(MdlMain::ReadCheckDays());
+        if (const std::optional<int16_t> found = store::ScanLookAhead(checkDays)) {
+            MdlMain::CheckDays = checkDays;
+            LookAhead(*found);
+        }
+    }
 }
 
 void FrmEvent::MnuEvent_Click() {

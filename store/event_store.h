@@ -24,8 +24,8 @@ inline constexpr int kMaxCheckDays = 5;
 
 using DaySlots = std::array<Text, kSlots>;
 
-// Where the program keeps its files: the program's folder (with a trailing backslash)
-// followed by "Event\". The one place that decides it.
+// The Event folder beside a program: the program's folder (with a trailing backslash)
+// followed by "Event\". ChooseEventDir (store/event_dir.h) decides whether it is the one used.
 Text EventDirFor(const Text& programFolder);
 
 // The event folder in use, ending in a backslash; set once at start. Setting it forgets

@@ -168,6 +168,59 @@ TEST_F(MainTest, ATrayFoundMissingAfterTheStartBringsOnlyATrayedWindowBack) {
     }
 }
 
+// The window that said no day had events, brought from the tray, and a day registered from
+// it: once the registration window closes it shows what a start would show now.
+TEST_F(MainTest, ARegistrationIntoTheLookAheadEndsTheMessageOfNoEvents) {
+    struct Row {
+        const char* name;
+        const char* ini;
+        int16_t day; // index in the day list: 22 is the 23rd, today
+        bool shown;  // the day falls in the look-ahead
+        int16_t offset;
+    } rows[] = {
+        {"today", "CHECK:0\r\nSTART:0\r\n", 22, true, 0},
+        {"tomorrow, looking one day ahead", "CHECK:1\r\nSTART:0\r\n", 23, true, 1},
+        {"tomorrow, looking at today alone", "CHECK:0\r\nSTART:0\r\n", 23, false, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::filesystem::remove_all(c.NativeOf("Cal\\Event"));
+        Ini(r.ini);
+        MdlMain::Main();
+        forms::FrmEvent& f = TheFrmEvent();
+        f.ShowFromTray();
+        const QImage none = ui::qt::SurfaceImage(f.PicMsg);
+        ui::QueueModalAction([&](ui::Form& shown) {
+            auto& m = static_cast<forms::FrmMain&>(shown);
+            QApplication::setActiveWindow(ui::qt::NativeWindow(m));
+            m.CmbMonth.SetListIndex(0);
+            m.CmbDay.SetListIndex(r.day);
+            testing_support::Click(m.CmdEdit(0));
+            Type(ui::qt::NativeWidget(m.TxtEvent(0)), QStringLiteral("abc"));
+            testing_support::Click(m.CmdClose);
+        });
+        testing_support::Click(f.CmdSet);
+        if (r.shown) {
+            EXPECT_EQ(f.CurrentOffset(), r.offset);
+            EXPECT_EQ(f.LblTargetDate.Caption(), f.DateList()[static_cast<size_t>(r.offset)]);
+            EXPECT_EQ(f.LblEvent(0).Caption(), u"abc");
+            EXPECT_EQ(f.LblDay.Caption(), r.offset == 0 ? u"0" : u"1");
+            // Today: "↑本日のイベント情報" in place of the message; another day: the countdown.
+            EXPECT_EQ(f.PicMsg.Visible(), r.offset == 0);
+            if (r.offset == 0) {
+                EXPECT_NE(ui::qt::SurfaceImage(f.PicMsg), none);
+            }
+        } else {
+            EXPECT_TRUE(f.PicMsg.Visible());
+            EXPECT_EQ(ui::qt::SurfaceImage(f.PicMsg), none);
+            EXPECT_EQ(f.LblTargetDate.Caption(), u"");
+        }
+        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(beeps.count, 0) << "no reminder's beep: the user is at the window";
+        ui::DestroyForms();
+    }
+}
+
 TEST_F(MainTest, LoadDayEventsFillsBothWindows) {
     store::SetEventDir(u"C:\\Cal\\Event\\");
     struct Row {

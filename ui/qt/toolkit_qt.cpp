@@ -177,6 +177,7 @@ void StartToolkit(int& argc, char** argv) {
     qt::InstallDefaultServices();
     platform::SetEventPump([] { QCoreApplication::processEvents(); });
     InstallPlatformHooks();
+    qt::MenuPeer::InstallTrayMenus();
 }
 
 void WhenDisplayLost(std::function<void()> lastWords) {
