@@ -56,7 +56,7 @@ bool IsRealEvent(const Text& slotText);
 // Saves one slot of a day (0 to 4) as `text`, the day's other lines as they are stored. The
 // day is saved when any slot then holds a real event; otherwise its file is removed, so no
 // file without an event is left behind. Raises the classic file errors.
-void SaveDayLine(const Text& key, int slot, const Text& text);
+bool SaveDayLine(const Text& key, int slot, const Text& text);
 
 // Deletes the day's file when there is one, as the library's ExistKill does.
 void DeleteDay(const Text& key);
