@@ -30,7 +30,8 @@ void LoadDayEvents(core::Text key);
 // The registration window's two settings from the settings file, or "0" and unticked.
 void LoadSettings();
 
-// The event folder and the settings reader are the store's.
+// The event folder and the settings reader are the store's, as are the day files: callers ask
+// the store.
 using store::EventDir;
 using store::ReadCheckDays;
 
