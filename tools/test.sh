@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer first, then the fuzzers (clang, libFuzzer, a few seconds each),
-# then the whole suite (unit, gui, system) in the normal build. Ends with ctest's summary and
-# fails when any step failed.
+# then the whole suite (unit, gui, system, the desktop shells among them) in the normal build.
+# Ends with ctest's summary and fails when any step failed.
+#
+#   tools/test.sh --desktops   only the installed program under the real desktop shells
+#                              (ctest label desktop, tests/system/desktop_shells.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh" --test
 jobs=$(nproc)
+
+if [[ ${1:-} == --desktops ]]; then
+    "$root/tools/build.sh" "$root/build/test"
+    cd "$root/build/test"
+    exec ctest -L desktop --output-on-failure -j "$jobs"
+elif [[ -n ${1:-} ]]; then
+    echo "usage: $0 [--desktops]" >&2
+    exit 2
+fi
 fuzz_seconds=${SORA_FUZZ_SECONDS:-5}
 
 "$root/tools/build.sh" "$root/build/asan" -DSORA_SANITIZE=ON -DSORA_BENCH=OFF
