@@ -79,8 +79,7 @@ std::vector<core::Text> FrmMain::DayEntries() {
 }
 
 core::Text FrmMain::ChosenKey() {
-    return K().ItoS(LeadingNumber(CmbMonth.Text()), 2, 0) +
-           K().ItoS(LeadingNumber(CmbDay.Text()), 2, 0);
+    return store::DayKey(LeadingNumber(CmbMonth.Text()), LeadingNumber(CmbDay.Text()));
 }
 
 void FrmMain::Form_Load() {
@@ -163,18 +162,14 @@ void FrmMain::TxtEvent_KeyPress(int16_t Index, int16_t& KeyAscii) {
     }
 }
 
-void FrmMain::SaveDay() {
-    store::DaySlots daySlots;
-    for (int16_t i = 0; i < store::kSlots; ++i) {
-        daySlots[static_cast<size_t>(i)] = TxtEvent(i).Text();
-    }
-    store::SaveDay(ChosenKey(), daySlots);
+void FrmMain::SaveLine(int16_t Index) {
+    store::SaveDayLine(ChosenKey(), Index, TxtEvent(Index).Text());
 }
 
 void FrmMain::TxtEvent_LostFocus(int16_t Index) {
-    // The day is saved as the five boxes stand whenever any of them holds an event, and
-    // removed when none does, so an emptied line leaves the file at once.
-    SaveDay();
+    // The line is saved whenever it is left; the day's file goes when no line holds an event
+    // any more, so an emptied line leaves the file at once.
+    SaveLine(Index);
     TxtEvent(Index).SetBackColor(ui::SystemColor(ui::COLOR_BTNFACE));
     TxtEvent(Index).SetEnabled(false);
 }
@@ -186,7 +181,7 @@ void FrmMain::SaveEditedEventIfLoaded() {
     }
     for (int16_t i = 0; i < store::kSlots; ++i) {
         if (f.TxtEvent(i).Enabled()) {
-            f.SaveDay();
+            f.SaveLine(i);
             return;
         }
     }
@@ -200,7 +195,7 @@ void FrmMain::CmdDelete_Click() {
         ui::vbYes) {
         return;
     }
-    K().ExistKill(store::DayFilePath(key));
+    store::DeleteDay(key);
     MdlMain::LoadDayEvents(key);
 }
 

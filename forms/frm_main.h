@@ -141,7 +141,8 @@ private:
     static std::vector<core::Text> DayEntries();
     // The chosen date's key, formed afresh from the two lists (00 for a list without choice).
     core::Text ChosenKey();
-    void SaveDay();
+    // Saves one event line of the chosen date as its box holds it.
+    void SaveLine(int16_t Index);
 
     void CmbMonth_Click();
     void CmbDay_Click();

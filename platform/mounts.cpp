@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "platform/posix_p.h"
 
 namespace platform::mounts {
 namespace {
@@ -108,6 +111,13 @@ std::string BlockDeviceFolder(const Mount& mount) {
     const std::string link =
         "/sys/dev/block/" + std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
     return RealPath(link);
+}
+
+std::string DiskFolder(const std::string& blockFolder) {
+    if (blockFolder.empty() || access((blockFolder + "/partition").c_str(), F_OK) != 0) {
+        return blockFolder;
+    }
+    return posix::Parent(blockFolder);
 }
 
 } // namespace platform::mounts

@@ -26,4 +26,8 @@ bool MountIn(std::istream& mountinfo, const std::string& realFolder, dev_t devic
 // parent folder is its disk), or empty when the file system has no block device.
 std::string BlockDeviceFolder(const Mount& mount);
 
+// The /sys folder of the whole disk a block device folder belongs to: a partition's is the
+// folder above it, a disk's its own.
+std::string DiskFolder(const std::string& blockFolder);
+
 } // namespace platform::mounts

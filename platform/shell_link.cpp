@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/posix_p.h"
 
 namespace platform {
 namespace {
@@ -222,8 +223,7 @@ bool RemoveStandIn(const std::string& path) {
 
 // Points the stand-in at the program, replacing any earlier one in one step.
 bool MakeStandIn(const std::string& path, const std::string& program) {
-    const size_t slash = path.rfind('/');
-    if (!MakeFolders(path.substr(0, slash))) {
+    if (!MakeFolders(posix::Parent(path))) {
         return false;
     }
     const std::string temp = path + ".new";

@@ -1,14 +1,15 @@
 #include "store/event_store.h"
 
+#include <map>
 #include <vector>
 
+#include "core/cp932.h"
+#include "core/errors.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "toollib/kespar_cmd.h"
 
 namespace store {
-
-Text EventDir;
 
 namespace {
 
@@ -20,42 +21,103 @@ bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\u3000';
 }
 
+Text eventDir;
+
+// A file as it was read: its stamp (nothing when it was missing) and the bytes of its lines.
+struct StoredLines {
+    std::optional<platform::FileStamp> stamp;
+    // A missing file is always looked at again; a file only when its stamp alone can tell.
+    bool settled = false;
+    bool exists = false;
+    std::vector<std::string> lines;
+};
+
+std::map<Text, std::optional<StoredLines>> days;
+std::optional<StoredLines> settings;
+
+// The file's lines, read only when it is new to the store or has changed since it was read.
+const StoredLines& Stored(std::optional<StoredLines>& cached, const Text& path) {
+    const std::optional<platform::FileStamp> now = platform::StampNow(path);
+    if (cached && cached->settled && cached->stamp == now) {
+        return *cached;
+    }
+    StoredLines read;
+    platform::StoredFile file;
+    try {
+        file = platform::ReadStoredFile(path);
+    } catch (const core::RuntimeError&) {
+        file = platform::StoredFile();
+    }
+    if (file.exists) {
+        read.exists = true;
+        read.stamp = file.stamp;
+        read.settled = file.settled;
+        read.lines = platform::SplitLines(file.bytes);
+    }
+    cached = std::move(read);
+    return *cached;
+}
+
+const StoredLines& StoredDay(const Text& key) {
+    return Stored(days[key], DayFilePath(key));
+}
+
+std::vector<Text> SettingsLines() {
+    std::vector<Text> lines;
+    const StoredLines& s = Stored(settings, SettingsFilePath());
+    for (const std::string& line : s.lines) {
+        lines.push_back(core::cp932::Decode(line));
+    }
+    return lines;
+}
+
 } // namespace
 
 Text EventDirFor(const Text& programFolder) {
     return K().AddDirSep(programFolder) + u"Event\\";
 }
 
+const Text& EventDir() {
+    return eventDir;
+}
+
+void SetEventDir(const Text& folder) {
+    eventDir = folder;
+    days.clear();
+    settings.reset();
+}
+
+void MakeEventDir() {
+    K().DirMake(eventDir);
+}
+
+Text DayKey(int month, int day) {
+    return K().ItoS(static_cast<int16_t>(month), 2, 0) + K().ItoS(static_cast<int16_t>(day), 2, 0);
+}
+
 Text DayKeyOf(const core::Date& date) {
-    const Text d = K().ChangeDate(8, core::DateText(date), u"");
-    return d.size() >= 4 ? d.substr(d.size() - 4) : d;
+    return DayKey(date.month, date.day);
 }
 
 Text DayFilePath(const Text& key) {
-    return EventDir + key + u".edt";
+    return eventDir + key + u".edt";
 }
 
 Text SettingsFilePath() {
-    return EventDir + kSettingsFileName;
+    return eventDir + kSettingsFileName;
 }
 
-bool DayFileExists(const Text& key) {
-    return K().ExistFile(DayFilePath(key));
+bool DayExists(const Text& key) {
+    return StoredDay(key).exists;
 }
 
 DaySlots ReadDaySlots(const Text& key) {
     DaySlots daySlots;
     daySlots.fill(kPlaceholder);
-    const Text path = DayFilePath(key);
-    if (!K().ExistFile(path)) {
-        return daySlots;
+    const StoredLines& day = StoredDay(key);
+    for (size_t k = 0; k < day.lines.size() && k < daySlots.size(); ++k) {
+        daySlots[k] = core::cp932::Decode(day.lines[k]);
     }
-    int k = 0;
-    // Lines after the fifth do not matter, so reading stops there.
-    platform::ReadLines(path, [&](const Text& line) {
-        daySlots[static_cast<size_t>(k)] = line;
-        return ++k < kSlots;
-    });
     return daySlots;
 }
 
@@ -72,17 +134,25 @@ bool IsRealEvent(const Text& slotText) {
     return !trimmed.empty() && trimmed != kPlaceholder;
 }
 
-void SaveDay(const Text& key, const DaySlots& daySlots) {
+void SaveDayLine(const Text& key, int slot, const Text& text) {
+    DaySlots daySlots = ReadDaySlots(key);
+    daySlots.at(static_cast<size_t>(slot)) = text;
     const Text path = DayFilePath(key);
     bool anyReal = false;
     for (const Text& s : daySlots) {
         anyReal = anyReal || IsRealEvent(s);
     }
+    days.erase(key);
     if (anyReal) {
         platform::WriteTextFile(path, std::vector<Text>(daySlots.begin(), daySlots.end()));
     } else if (K().ExistFile(path)) {
         platform::DeleteFile(path);
     }
+}
+
+void DeleteDay(const Text& key) {
+    days.erase(key);
+    K().ExistKill(DayFilePath(key));
 }
 
 SettingKind KindOfSettingLine(const Text& line) {
@@ -111,18 +181,12 @@ int SettingDigit(const Text& line) {
 }
 
 Text ReadCheckDays() {
-    Text result = u"0";
-    const Text path = SettingsFilePath();
-    if (K().ExistFile(path)) {
-        platform::ReadLines(path, [&](const Text& line) {
-            if (KindOfSettingLine(line) != SettingKind::kCheck) {
-                return true;
-            }
-            result = RawSettingValue(line);
-            return false;
-        });
+    for (const Text& line : SettingsLines()) {
+        if (KindOfSettingLine(line) == SettingKind::kCheck) {
+            return RawSettingValue(line);
+        }
     }
-    return result;
+    return u"0";
 }
 
 int16_t CheckDaysOf(const Text& rawValue) {
@@ -133,12 +197,9 @@ int16_t CheckDaysOf(const Text& rawValue) {
 
 Settings ReadSettings() {
     Settings s;
-    const Text path = SettingsFilePath();
-    if (!K().ExistFile(path)) {
-        return s;
-    }
-    s.fileExists = true;
-    platform::ReadLines(path, [&](const Text& line) {
+    const std::vector<Text> lines = SettingsLines();
+    s.fileExists = settings->exists;
+    for (const Text& line : lines) {
         const int v = SettingDigit(line);
         switch (KindOfSettingLine(line)) {
         case SettingKind::kCheck:
@@ -150,12 +211,12 @@ Settings ReadSettings() {
         case SettingKind::kNone:
             break;
         }
-        return true;
-    });
+    }
     return s;
 }
 
 void WriteSettings(const Text& checkText, int startValue) {
+    settings.reset();
     platform::WriteTextFile(SettingsFilePath(),
                             {u"CHECK:" + checkText, u"START:" + core::NumberText(startValue)});
 }
@@ -163,7 +224,7 @@ void WriteSettings(const Text& checkText, int startValue) {
 std::optional<int16_t> ScanLookAhead(int16_t checkDays) {
     const core::Date today = platform::CurrentClock().Today();
     for (int16_t n = checkDays; n >= 0; --n) {
-        if (DayFileExists(DayKeyOf(core::AddDays(today, n)))) {
+        if (DayExists(DayKeyOf(core::AddDays(today, n)))) {
             return n;
         }
     }

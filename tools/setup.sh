@@ -12,7 +12,7 @@ packages=(
 )
 if [[ ${1:-} == --test ]]; then
     packages+=(
-        clang libclang-rt-14-dev
+        clang clang-format clang-tidy libclang-rt-14-dev
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth trayer xdotool x11-utils imagemagick dbus-x11 desktop-file-utils
         openbox xfwm4 wmctrl libglib2.0-bin systemd dex weston xwayland

@@ -16,4 +16,11 @@ bool ToolkitStarted();
 // form is loaded. Returns the exit code.
 int RunProgram(int& argc, char** argv, const std::function<void()>& startUp);
 
+// The display going away ends the process: Qt's X platform, on finding its connection broken,
+// says so in a warning and exits. lastWords runs at that warning, on the main thread and once, with
+// every window still there but message boxes written to the standard error instead of shown; then
+// the process ends with status 1, as Qt would end it, without tearing anything down. Call it once
+// the toolkit has started; a later call replaces lastWords.
+void WhenDisplayLost(std::function<void()> lastWords);
+
 } // namespace ui

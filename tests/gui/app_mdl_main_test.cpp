@@ -25,7 +25,7 @@ using MainTest = CalendarTest;
 TEST_F(MainTest, CreatesTheEventFolderAndRegistersTheIcon) {
     c.Put("Cal\\soravintheque", "");
     MdlMain::Main();
-    EXPECT_EQ(MdlMain::EventDir, u"C:\\Cal\\Event\\");
+    EXPECT_EQ(MdlMain::EventDir(), u"C:\\Cal\\Event\\");
     EXPECT_TRUE(platform::IsFolder(u"C:\\Cal\\Event"));
     ASSERT_EQ(tray.calls.size(), 1u);
     const platform::NOTIFYICONDATA& d = tray.calls[0].data;
@@ -166,8 +166,61 @@ TEST_F(MainTest, ATrayFoundMissingAfterTheStartBringsOnlyATrayedWindowBack) {
     }
 }
 
+// The window that said no day had events, brought from the tray, and a day registered from
+// it: once the registration window closes it shows what a start would show now.
+TEST_F(MainTest, ARegistrationIntoTheLookAheadEndsTheMessageOfNoEvents) {
+    struct Row {
+        const char* name;
+        const char* ini;
+        int16_t day; // index in the day list: 22 is the 23rd, today
+        bool shown;  // the day falls in the look-ahead
+        int16_t offset;
+    } rows[] = {
+        {"today", "CHECK:0\r\nSTART:0\r\n", 22, true, 0},
+        {"tomorrow, looking one day ahead", "CHECK:1\r\nSTART:0\r\n", 23, true, 1},
+        {"tomorrow, looking at today alone", "CHECK:0\r\nSTART:0\r\n", 23, false, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::filesystem::remove_all(c.NativeOf("Cal\\Event"));
+        Ini(r.ini);
+        MdlMain::Main();
+        forms::FrmEvent& f = TheFrmEvent();
+        f.ShowFromTray();
+        const QImage none = ui::qt::SurfaceImage(f.PicMsg);
+        ui::QueueModalAction([&](ui::Form& shown) {
+            auto& m = static_cast<forms::FrmMain&>(shown);
+            QApplication::setActiveWindow(ui::qt::NativeWindow(m));
+            m.CmbMonth.SetListIndex(0);
+            m.CmbDay.SetListIndex(r.day);
+            testing_support::Click(m.CmdEdit(0));
+            Type(ui::qt::NativeWidget(m.TxtEvent(0)), QStringLiteral("abc"));
+            testing_support::Click(m.CmdClose);
+        });
+        testing_support::Click(f.CmdSet);
+        if (r.shown) {
+            EXPECT_EQ(f.CurrentOffset(), r.offset);
+            EXPECT_EQ(f.LblTargetDate.Caption(), f.DateList()[static_cast<size_t>(r.offset)]);
+            EXPECT_EQ(f.LblEvent(0).Caption(), u"abc");
+            EXPECT_EQ(f.LblDay.Caption(), r.offset == 0 ? u"0" : u"1");
+            // Today: "↑本日のイベント情報" in place of the message; another day: the countdown.
+            EXPECT_EQ(f.PicMsg.Visible(), r.offset == 0);
+            if (r.offset == 0) {
+                EXPECT_NE(ui::qt::SurfaceImage(f.PicMsg), none);
+            }
+        } else {
+            EXPECT_TRUE(f.PicMsg.Visible());
+            EXPECT_EQ(ui::qt::SurfaceImage(f.PicMsg), none);
+            EXPECT_EQ(f.LblTargetDate.Caption(), u"");
+        }
+        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(beeps.count, 0) << "no reminder's beep: the user is at the window";
+        ui::DestroyForms();
+    }
+}
+
 TEST_F(MainTest, LoadDayEventsFillsBothWindows) {
-    MdlMain::EventDir = u"C:\\Cal\\Event\\";
+    store::SetEventDir(u"C:\\Cal\\Event\\");
     struct Row {
         const char* name;
         std::vector<Text> lines;
@@ -196,7 +249,7 @@ TEST_F(MainTest, LoadDayEventsFillsBothWindows) {
 }
 
 TEST_F(MainTest, LoadSettings) {
-    MdlMain::EventDir = u"C:\\Cal\\Event\\";
+    store::SetEventDir(u"C:\\Cal\\Event\\");
     struct Row {
         const char* name;
         const char* ini; // nullptr: no file
@@ -225,7 +278,7 @@ TEST_F(MainTest, LoadSettings) {
 }
 
 TEST_F(MainTest, ReadCheckDays) {
-    MdlMain::EventDir = u"C:\\Cal\\Event\\";
+    store::SetEventDir(u"C:\\Cal\\Event\\");
     EXPECT_EQ(MdlMain::ReadCheckDays(), u"0");
     Ini("CHECK:35\r\n");
     EXPECT_EQ(MdlMain::ReadCheckDays(), u"3");
@@ -303,6 +356,48 @@ TEST_F(MainTest, QuitOfTheApplicationSavesTheLineBeingEdited) {
         },
         ::testing::ExitedWithCode(0), "NIM_DELETE uID=1");
     EXPECT_EQ(DayBytes("0123"), Sjis(u"古い\r\n未登録\r\n未登録\r\n未登録\r\n最後\r\n"));
+}
+
+TEST_F(MainTest, DisplayLossSavesTheLineBeingEditedThenEnds) {
+    // What Qt's X platform says just before it exits on a broken connection. A save that
+    // fails then cannot wait for an answer from a box nobody can see: it says so on the
+    // standard error, and the program ends all the same.
+    struct Row {
+        const char* name;
+        bool eventFolderGone;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"saved", false, "X11 connection broke"},
+        {"save fails", true, "soravintheque: .*実行時エラー"},
+    };
+    for (const Row& r : rows) {
+        Day("0123", {u"古い"});
+        EXPECT_EXIT(
+            {
+                MdlMain::WatchSessionEnd();
+                MdlMain::Main();
+                forms::FrmMain& m = TheFrmMain();
+                m.Show(ui::vbModeless);
+                m.CmbMonth.SetListIndex(0);
+                m.CmbDay.SetListIndex(22);
+                m.TxtEvent(2).SetEnabled(true);
+                m.TxtEvent(2).SetText(u"途中");
+                if (r.eventFolderGone) {
+                    std::filesystem::remove_all(c.Native() + "/Cal/Event");
+                    c.Put("Cal\\Event", "not a folder");
+                }
+                qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+                std::fprintf(stderr, "still running\n");
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1), r.said)
+            << r.name;
+        if (!r.eventFolderGone) {
+            EXPECT_EQ(DayBytes("0123"), Sjis(u"古い\r\n未登録\r\n途中\r\n未登録\r\n未登録\r\n"));
+        }
+        std::filesystem::remove_all(c.Native() + "/Cal/Event");
+    }
 }
 
 // A change of date while the program runs: it behaves as if started on the new day.

@@ -125,7 +125,7 @@ protected:
     int Child(const Case& c, int boxFd) {
         setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
         platform::OverrideProgramPath(u"C:\\app\\soravintheque");
-        store::EventDir = store::EventDirFor(u"C:\\app");
+        store::SetEventDir(store::EventDirFor(u"C:\\app"));
         testing_support::FakeClock clock({2000, 1, 23});
         testing_support::CountingBeep beep;
         PipedBoxes piped(boxFd);

@@ -42,9 +42,10 @@ using store::DaySlots;
 constexpr uid_t kNobody = 65534;
 constexpr int kSkipped = 77;
 
-const DaySlots kOldDay = {u"誕生日", u"未登録", u"", u"結婚記念日", u"未登録"};
-const DaySlots kNewDay = {u"誕生日　母", u"ｲﾍﾞﾝﾄ", u"未登録", u"",
-                          u"三十バイトちょうどの長い行です"};
+// One event, in the first line; a save changes that line.
+const DaySlots kOldDay = {u"誕生日", u"未登録", u"", u"　", u"未登録"};
+const Text kNewLine = u"三十バイトちょうどの長い行です";
+const DaySlots kNewDay = {kNewLine, u"未登録", u"", u"　", u"未登録"};
 
 std::string DayBytes(const DaySlots& slots) {
     std::string bytes;
@@ -111,8 +112,8 @@ class StoreFaults : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(Event());
-        store::EventDir = u"C:\\Event\\";
-        store::SaveDay(u"0124", kOldDay);
+        store::SetEventDir(u"C:\\Event\\");
+        std::ofstream(DayPath(), std::ios::binary) << DayBytes(kOldDay);
         store::WriteSettings(u"3", 1);
         oldSettings_ = ReadBytes(SettingsPath());
         ASSERT_EQ(ReadBytes(DayPath()), DayBytes(kOldDay));
@@ -148,8 +149,8 @@ struct Write {
 
 const std::vector<Write>& Writes() {
     static const std::vector<Write> writes = {
-        {"day file", [] { store::SaveDay(u"0124", kNewDay); }},
-        {"new day file", [] { store::SaveDay(u"0125", kNewDay); }},
+        {"day file", [] { store::SaveDayLine(u"0124", 0, kNewLine); }},
+        {"new day file", [] { store::SaveDayLine(u"0125", 0, kNewLine); }},
         {"settings", [] { store::WriteSettings(u"5", 0); }},
     };
     return writes;
@@ -192,7 +193,7 @@ TEST_F(StoreFaults, FullTmpfsFailsEveryWriteAsDiskFullAndKeepsTheOldFile) {
                 mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=16k") != 0) {
                 return kSkipped;
             }
-            store::SaveDay(u"0124", kOldDay);
+            std::ofstream(mountPoint + "/0124.edt", std::ios::binary) << DayBytes(kOldDay);
             store::WriteSettings(u"3", 1);
             // Fill what is left, to the last block.
             const int fd = open((mountPoint + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
@@ -227,14 +228,10 @@ TEST_F(StoreFaults, ReadOnlyEventFolderRefusesEveryChangeAndKeepsTheFiles) {
         int error;
     };
     const std::vector<Case> cases = {
-        {"day file", [] { store::SaveDay(u"0124", kNewDay); }, core::kPermissionDenied},
-        {"new day file", [] { store::SaveDay(u"0125", kNewDay); }, core::kPermissionDenied},
+        {"day file", [] { store::SaveDayLine(u"0124", 0, kNewLine); }, core::kPermissionDenied},
+        {"new day file", [] { store::SaveDayLine(u"0125", 0, kNewLine); }, core::kPermissionDenied},
         {"settings", [] { store::WriteSettings(u"5", 0); }, core::kPermissionDenied},
-        {"day cleared",
-         [] {
-             store::SaveDay(u"0124", DaySlots{u"未登録", u"", u" ", u"　", u"未登録"});
-         },
-         core::kPathFileAccess},
+        {"day cleared", [] { store::SaveDayLine(u"0124", 0, u" "); }, core::kPathFileAccess},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,13 +281,13 @@ TEST_F(StoreFaults, KilledAtRandomMomentsOfRepeatedSavesTheDayFileIsOldOrNew) {
         const pid_t pid = fork();
         if (pid == 0) {
             close(ready[0]);
-            store::SaveDay(u"0124", kNewDay);
+            store::SaveDayLine(u"0124", 0, kNewLine);
             // Signal the first completed save, then keep saving until killed.
             if (write(ready[1], "r", 1) != 1) {
                 _exit(1);
             }
             for (int i = 0;; ++i) {
-                store::SaveDay(u"0124", (i % 2) != 0 ? kNewDay : kOldDay);
+                store::SaveDayLine(u"0124", 0, (i % 2) != 0 ? kNewLine : kOldDay[0]);
             }
         }
         close(ready[1]);

@@ -23,7 +23,7 @@ std::string Sjis(const Text& t) {
 class Store : public ::testing::Test {
 protected:
     void SetUp() override {
-        store::EventDir = store::EventDirFor(u"C:\\Cal");
+        store::SetEventDir(store::EventDirFor(u"C:\\Cal"));
         c.Put("Cal\\Event\\.keep", "");
     }
     void Day(const std::string& key, const std::string& bytes) {
@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(Store, EventDirEndsInBackslash) {
-    EXPECT_EQ(store::EventDir, u"C:\\Cal\\Event\\");
+    EXPECT_EQ(store::EventDir(), u"C:\\Cal\\Event\\");
     EXPECT_EQ(store::EventDirFor(u"D:\\"), u"D:\\Event\\");
     EXPECT_EQ(store::DayFilePath(u"0105"), u"C:\\Cal\\Event\\0105.edt");
     EXPECT_EQ(store::SettingsFilePath(), u"C:\\Cal\\Event\\Soravintheque.Ini");
@@ -95,17 +95,21 @@ TEST_F(Store, RealEvents) {
     }
 }
 
-TEST_F(Store, SaveDayWritesFiveLinesUnchanged) {
-    store::SaveDay(u"0123", {u"未登録", u"", u" 誕生日 ", u"未登録", u"ｶﾞ"});
+TEST_F(Store, SavingALineOfANewDayWritesFiveLines) {
+    store::SaveDayLine(u"0123", 2, u" 誕生日 ");
+    EXPECT_EQ(c.Get("Cal\\Event\\0123.edt"),
+              Sjis(u"未登録\r\n未登録\r\n 誕生日 \r\n未登録\r\n未登録\r\n"));
+    store::SaveDayLine(u"0123", 4, u"ｶﾞ");
+    store::SaveDayLine(u"0123", 1, u"");
     EXPECT_EQ(c.Get("Cal\\Event\\0123.edt"), Sjis(u"未登録\r\n\r\n 誕生日 \r\n未登録\r\nｶﾞ\r\n"));
 }
 
-TEST_F(Store, SaveDayWithoutRealEventRemovesTheDay) {
-    Day("0123", "old\r\n");
-    store::SaveDay(u"0123", {u"未登録", u"", u"  ", u"\u3000", u"未登録"});
+TEST_F(Store, SavingTheLastEventAwayRemovesTheDay) {
+    Day("0123", Sjis(u"未登録\r\n\r\nold\r\n　\r\n未登録\r\n"));
+    store::SaveDayLine(u"0123", 2, u"  ");
     EXPECT_FALSE(c.Exists("Cal\\Event\\0123.edt"));
     // No file and nothing to save: still nothing.
-    store::SaveDay(u"0123", {u"", u"", u"", u"", u""});
+    store::SaveDayLine(u"0123", 0, u"");
     EXPECT_FALSE(c.Exists("Cal\\Event\\0123.edt"));
 }
 
@@ -116,7 +120,7 @@ TEST_F(Store, SaveDayInReadOnlyFolderRaisesAndKeepsTheFile) {
     Day("0123", "old\r\n");
     chmod(c.NativeOf("Cal\\Event").c_str(), 0555);
     try {
-        store::SaveDay(u"0123", {u"new", u"", u"", u"", u""});
+        store::SaveDayLine(u"0123", 0, u"new");
         ADD_FAILURE() << "no error raised";
     } catch (const core::RuntimeError& e) {
         EXPECT_NE(e.Number(), 0);
@@ -127,8 +131,8 @@ TEST_F(Store, SaveDayInReadOnlyFolderRaisesAndKeepsTheFile) {
 
 TEST_F(Store, SaveDayWhereTheFolderIsAFileRaises) {
     c.Put("Bad\\Event", "not a folder");
-    store::EventDir = u"C:\\Bad\\Event\\";
-    EXPECT_THROW(store::SaveDay(u"0123", {u"x", u"", u"", u"", u""}), core::RuntimeError);
+    store::SetEventDir(u"C:\\Bad\\Event\\");
+    EXPECT_THROW(store::SaveDayLine(u"0123", 0, u"x"), core::RuntimeError);
     EXPECT_THROW(store::WriteSettings(u"1", 0), core::RuntimeError);
     EXPECT_EQ(c.Get("Bad\\Event"), "not a folder");
 }

@@ -8,7 +8,10 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <QThread>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/event_pump.h"
@@ -21,6 +24,56 @@
 #include "ui/toolkit.h"
 
 namespace ui {
+
+namespace {
+// Qt's X platform's words, before it exits, for a connection that broke (the server died or
+// dropped the program), from its event loop and from Xlib's I/O error handler alike.
+constexpr char kDisplayLost[] = "The X11 connection broke";
+
+std::function<void()>* lastWordsOnDisplayLoss = nullptr;
+QtMessageHandler beforeDisplayWatch = nullptr;
+
+// Message boxes once the display is gone: the box on the standard error, answered with its
+// default button.
+class NoDisplayBoxes : public MessageBoxService {
+public:
+    int Show(const Text& prompt, int32_t buttons, const Text& title) override {
+        std::fprintf(stderr, "soravintheque: %s: %s\n",
+                     QString::fromStdU16String(title).toLocal8Bit().constData(),
+                     QString::fromStdU16String(prompt).toLocal8Bit().constData());
+        static const int answers[6][3] = {
+            {vbOK, vbOK, vbOK},      {vbOK, vbCancel, vbCancel}, {vbAbort, vbRetry, vbIgnore},
+            {vbYes, vbNo, vbCancel}, {vbYes, vbNo, vbNo},        {vbRetry, vbCancel, vbCancel},
+        };
+        const int kind = buttons & 7;
+        const int button = (buttons >> 8) & 3;
+        return answers[kind < 6 ? kind : 0][button < 3 ? button : 0];
+    }
+};
+
+void WatchingTheDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (beforeDisplayWatch != nullptr) {
+        beforeDisplayWatch(type, context, text);
+    } else {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
+    static bool lost = false;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (lost || !text.startsWith(QLatin1String(kDisplayLost)) || app == nullptr ||
+        QThread::currentThread() != app->thread()) {
+        return;
+    }
+    lost = true;
+    static NoDisplayBoxes boxes;
+    SetMessageBoxService(&boxes);
+    if (lastWordsOnDisplayLoss != nullptr && *lastWordsOnDisplayLoss) {
+        Trapped(*lastWordsOnDisplayLoss);
+    }
+    // Qt's exit would destroy the statics under its still running threads.
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+} // namespace
 
 namespace {
 QApplication* application = nullptr;
@@ -124,6 +177,16 @@ void StartToolkit(int& argc, char** argv) {
     qt::InstallDefaultServices();
     platform::SetEventPump([] { QCoreApplication::processEvents(); });
     InstallPlatformHooks();
+    qt::MenuPeer::InstallTrayMenus();
+}
+
+void WhenDisplayLost(std::function<void()> lastWords) {
+    if (lastWordsOnDisplayLoss == nullptr) {
+        lastWordsOnDisplayLoss = new std::function<void()>(std::move(lastWords));
+        beforeDisplayWatch = qInstallMessageHandler(WatchingTheDisplay);
+        return;
+    }
+    *lastWordsOnDisplayLoss = std::move(lastWords);
 }
 
 int RunProgram(int& argc, char** argv, const std::function<void()>& startUp) {
