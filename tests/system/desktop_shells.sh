@@ -9,14 +9,16 @@ shell=${1:?shell: xfce, xfce-xembed, lxqt, plasma, gnome or gnome-appindicator}
 check=${2:?check: tray_menu, round_trips, dialogs, modal or tray_off_on}
 build_dir=${4:?build dir}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=harness.sh
+source "$here/harness.sh" "$3"
 # shellcheck source=shells.sh
 source "$here/shells.sh"
 if ! shell_installed "$shell"; then
     echo "SKIP: $shell is not installed (tools/setup.sh --test installs it): needs $(shell_programs "$shell")"
+    trap - EXIT
+    rm -rf "$WORK"
     exit 77
 fi
-# shellcheck source=harness.sh
-source "$here/harness.sh" "$3"
 
 REGISTRATION='ｲﾍﾞﾝﾄ登録画面'
 
@@ -165,7 +167,7 @@ menu_call() { # method args...
 # The top level of the exported menu, one line per entry: ID, then the label or "-" for a
 # separator, then "disabled" where it is.
 menu_entries() {
-    menu_call GetLayout 0 -1 '[]' | grep -o '<([0-9]*, {[^}]*}' | while read -r entry; do
+    menu_call GetLayout 0 'int32 -1' '[]' | grep -o '<([0-9]*, {[^}]*}' | while read -r entry; do
         local id label
         id=$(grep -o '^<([0-9]*' <<<"$entry" | tr -d '<(')
         if grep -q "'type': <'separator'>" <<<"$entry"; then
@@ -350,10 +352,27 @@ check_dialogs() {
     local w reg about
     w=$(main_window_visible | head -1)
     first_click "$w"
-    about=$(open_from_menu "$w" a Return 'Soravinthequeについて')
+    # "About(A)" on the menu bar, then its one item.
+    xdotool mousemove --window "$w" 80 8
+    sleep 0.1
+    xdotool click 1
+    if ! wait_for 30 popup_shown && [[ $SHELL_NAME == gnome* ]]; then
+        # The click that gnome-shell sometimes keeps from a new window (first_click).
+        xdotool click 1
+    fi
+    wait_for 50 popup_shown || fail "\"About(A)\" opened no menu"
+    sleep 0.3
+    xdotool mousemove --window "$w" 150 30
+    sleep 0.1
+    xdotool click 1
+    wait_for 100 window_titled 'Soravinthequeについて' || fail "the about window did not open"
+    about=$(window_titled 'Soravinthequeについて')
     owned_dialog "$about" "$w" "the about window"
-    wmctrl -i -c "$(printf '0x%x' "$about")"
-    wait_for 50 hidden "$about" || fail "the about window did not close"
+    # Its "閉じる" (288, 176 px; 81 x 33).
+    xdotool mousemove --window "$about" 328 192
+    sleep 0.1
+    xdotool click 1
+    wait_for 50 hidden "$about" || fail "the about window's \"閉じる\" did not close it"
     reg=$(open_registration "$w")
     owned_dialog "$reg" "$w" "the registration window"
     [[ $SHELL_TRAY == none ]] && return 0

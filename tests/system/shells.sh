@@ -1,5 +1,5 @@
 # The real desktop shells of Debian, each started headless on the X server and session bus
-# of harness.sh (source that first, then start_x and start_session):
+# of harness.sh (source this after it, then start_x and start_session):
 #
 #   start_shell xfce|xfce-xembed|lxqt|plasma|gnome|gnome-appindicator
 #
@@ -19,6 +19,23 @@
 SHELL_NAME=
 SHELL_TRAY=none
 APP_BUS=
+BUS_PIDS=()
+
+# The services the buses started on demand (dconf-service, kglobalaccel5 and the like) are
+# ended after the shell that uses them (the harness ends PIDS last to first), and before the
+# folder they write is removed.
+shell_cleanup() {
+    local status=$? bus child started=()
+    for bus in ${DBUS_PID:-} "${BUS_PIDS[@]}"; do
+        for child in $(pgrep -P "$bus" 2>/dev/null); do
+            started+=("$child")
+        done
+    done
+    PIDS=("${started[@]}" "${PIDS[@]}")
+    (exit "$status")
+    cleanup
+}
+trap shell_cleanup EXIT
 
 # A window manager names itself on the root before it maps anything.
 shell_wm_running() {
@@ -118,6 +135,7 @@ EOF
     out=$(dbus-daemon --config-file="$WORK/system-bus.conf" --fork --print-address=1 --print-pid=1)
     export DBUS_SYSTEM_BUS_ADDRESS=$(sed -n 1p <<<"$out")
     PIDS+=("$(sed -n 2p <<<"$out")")
+    BUS_PIDS+=("$(sed -n 2p <<<"$out")")
 }
 
 shell_start_panel() {
@@ -172,6 +190,10 @@ start_shell() {
     case $SHELL_NAME in
     xfce | xfce-xembed)
         shell_xfce_config
+        # The settings daemon the panel saves into when it ends: started here, so that it
+        # is ended after the panel.
+        /usr/lib/*/xfce4/xfconf/xfconfd >"$WORK/xfconfd.log" 2>&1 &
+        PIDS+=($!)
         xfwm4 --compositor=off --sm-client-disable >"$WORK/wm.log" 2>&1 &
         PIDS+=($!)
         SHELL_TRAY=sni
@@ -182,6 +204,7 @@ start_shell() {
             out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
             APP_BUS=$(sed -n 1p <<<"$out")
             PIDS+=("$(sed -n 2p <<<"$out")")
+            BUS_PIDS+=("$(sed -n 2p <<<"$out")")
             SHELL_TRAY=xembed
         fi
         ;;
