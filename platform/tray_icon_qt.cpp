@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <xcb/xcb.h>
@@ -32,6 +33,9 @@
 
 namespace platform {
 namespace {
+
+// QT_LOGGING_RULES="soravintheque.tray.debug=true" tells each answer and what became of it.
+Q_LOGGING_CATEGORY(lcTray, "soravintheque.tray", QtWarningMsg)
 
 constexpr char kWatcherService[] = "org.kde.StatusNotifierWatcher";
 constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
@@ -126,6 +130,7 @@ void TrayWatch::AskBus() {
 }
 
 void TrayWatch::BusAnswered(bool present) {
+    qCDebug(lcTray) << "StatusNotifier host:" << present;
     bus_ = present ? Answer::Yes : Answer::No;
     if (busAgain_) {
         busAgain_ = false;
@@ -218,6 +223,7 @@ void TrayWatch::CollectDisplay() {
     }
     manager_ = owner;
     display_ = owner != XCB_NONE ? Answer::Yes : Answer::No;
+    qCDebug(lcTray) << "XEmbed tray manager:" << owner;
     Answered();
 }
 
@@ -334,6 +340,7 @@ public:
             return true; // the tray-missing listener runs if the answer is no
         }
         if (!Present()) {
+            qCDebug(lcTray) << "asked: no tray";
             toldAbsent_ = true;
             return false;
         }
@@ -390,6 +397,8 @@ private:
         const bool first = !answered_;
         answered_ = true;
         const bool present = Present();
+        qCDebug(lcTray) << "tray there:" << present << "kind" << static_cast<int>(kind_) << "icons"
+                        << icons_.size();
         const bool wasPresent = present_;
         present_ = present;
         if (present) {
