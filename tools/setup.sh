@@ -18,6 +18,12 @@ if [[ ${1:-} == --test ]]; then
         xvfb xauth 'trayer|stalonetray' xdotool x11-utils imagemagick dbus-x11 desktop-file-utils
         openbox xfwm4 wmctrl libglib2.0-bin systemd dex weston xwayland
         strace time faketime
+        # The desktop shells the system tests run the program under (tests/system/shells.sh),
+        # with what each needs to start headless: xfconf for xfce4-panel, kded5 (the
+        # StatusNotifier watcher) and plasma-desktop (the shell's layout) for plasmashell,
+        # dconf for gnome-shell's settings.
+        xfce4-panel xfconf lxqt-panel kwin-x11 kded5 plasma-workspace plasma-desktop
+        gnome-shell gnome-shell-extension-appindicator dconf-service
     )
 elif [[ -n ${1:-} ]]; then
     echo "usage: $0 [--test]" >&2
