@@ -12,6 +12,7 @@
 #include "platform/date_change.h"
 #include "platform/end_signals.h"
 #include "platform/paths.h"
+#include "store/event_dir.h"
 #include "ui/error_trap.h"
 #include "ui/services.h"
 #include "ui/toolkit.h"
@@ -86,7 +87,16 @@ void Main() {
     // Read before anything else reads the date: a midnight passing during start-up is then
     // looked at once more by the first check of the date.
     lookedAheadOn = platform::CurrentClock().Today();
-    store::SetEventDir(store::EventDirFor(platform::ProgramFolder()));
+    const core::Text eventDir = store::ChooseEventDir(platform::ProgramFolder());
+    if (eventDir.empty()) {
+        // The user's own folder, for a program folder the user may not write, cannot be named.
+        ui::MsgBox(u"イベントを保存するフォルダの名前に使えない文字が含まれているため、起動できませ"
+                   u"ん。\r\n" +
+                       platform::FromNativeName(store::UserEventFolder()),
+                   ui::vbCritical, u"Soravintheque");
+        return;
+    }
+    store::SetEventDir(eventDir);
     store::MakeEventDir();
     CheckDays = store::CheckDaysOf(ReadCheckDays());
     TrayIcon.cbSize = sizeof(TaskTray::NOTIFYICONDATA);

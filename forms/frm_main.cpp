@@ -1,13 +1,18 @@
 #include "forms/frm_main.h"
 
 #include "app/mdl_main.h"
+
+#include <algorithm>
+
 #include "core/civil_date.h"
 #include "core/cp932.h"
+#include "core/errors.h"
 #include "core/numbers.h"
 #include "platform/paths.h"
 #include "platform/shell_link.h"
 #include "store/event_store.h"
 #include "toollib/kespar_cmd.h"
+#include "ui/error_trap.h"
 #include "ui/services.h"
 
 namespace forms {
@@ -87,15 +92,41 @@ void FrmMain::Form_Load() {
 }
 
 void FrmMain::Form_Unload(int16_t& Cancel) {
-    (void)Cancel;
-    store::WriteSettings(CmbCheckDay.Text(), ChkStartUp.Value());
+    // A line that could not be saved, or settings that cannot be written, keep the window
+    // open with what the user chose, to try again at the next close.
+    if (!SaveUnsaved()) {
+        Cancel = 1;
+        return;
+    }
+    // The shortcut first, so that a ticked box that cannot start the program at log-on is
+    // saved unticked rather than believed.
     if (ChkStartUp.Value() == ui::vbChecked) {
-        const core::Text target = K().AddDirSep(platform::ProgramFolder()) +
-                                  BaseName(platform::ProgramFileName()) + u".Exe";
-        platform::fCreateShellLink(kStartUpFolder, kLinkName, target, u"");
+        const core::Text folder = K().AddDirSep(platform::ProgramFolder());
+        const core::Text target = folder + BaseName(platform::ProgramFileName()) + u".Exe";
+        if (platform::fCreateShellLink(kStartUpFolder, kLinkName, target, u"") == 0) {
+            SayNoShortcut(target);
+            ChkStartUp.SetValue(ui::vbUnchecked);
+            platform::fRemoveShellLink(kStartUpFolder, kLinkName);
+        }
     } else {
         platform::fRemoveShellLink(kStartUpFolder, kLinkName);
     }
+    try {
+        store::WriteSettings(CmbCheckDay.Text(), ChkStartUp.Value());
+    } catch (const core::RuntimeError&) {
+        ReportSaveFailure();
+        Cancel = 1;
+    }
+}
+
+void FrmMain::SayNoShortcut(const core::Text& target) {
+    const bool control =
+        std::any_of(target.begin(), target.end(), [](char16_t c) { return c < u' '; });
+    const core::Text why =
+        control ? u"プログラムのフォルダ名に改行などの制御文字が含まれているため、" : u"";
+    ui::MsgBox(why + u"ｽﾀｰﾄｱｯﾌﾟにｼｮｰﾄｶｯﾄを登録できません。ﾁｪｯｸを外して保存します。\n\n" +
+                   platform::NativeDisplayName(target),
+               ui::vbOKOnly + ui::vbExclamation);
 }
 
 void FrmMain::CmbMonth_Click() {
@@ -162,29 +193,58 @@ void FrmMain::TxtEvent_KeyPress(int16_t Index, int16_t& KeyAscii) {
     }
 }
 
-void FrmMain::SaveLine(int16_t Index) {
-    store::SaveDayLine(ChosenKey(), Index, TxtEvent(Index).Text());
+void FrmMain::KeepUnsaved(int16_t Index) {
+    const core::Text key = ChosenKey();
+    std::erase_if(unsaved_, [&](const UnsavedLine& u) { return u.key == key && u.slot == Index; });
+    unsaved_.push_back({key, Index, TxtEvent(Index).Text()});
+}
+
+bool FrmMain::SaveUnsaved() {
+    bool shownDayChanged = false;
+    while (!unsaved_.empty()) {
+        const UnsavedLine& u = unsaved_.front();
+        try {
+            shownDayChanged = store::SaveDayLine(u.key, u.slot, u.text) || shownDayChanged;
+        } catch (const core::RuntimeError&) {
+            ReportSaveFailure();
+            return false;
+        }
+        unsaved_.erase(unsaved_.begin());
+    }
+    if (shownDayChanged) {
+        // Another writer saved lines of the day since it was shown: show them.
+        MdlMain::LoadDayEvents(ChosenKey());
+    }
+    return true;
+}
+
+void FrmMain::ReportSaveFailure() {
+    // The error as the trap names it, with the file; the program runs on.
+    ui::MsgBox(ui::ErrorMessage(std::current_exception()), ui::vbOKOnly + ui::vbCritical);
 }
 
 void FrmMain::TxtEvent_LostFocus(int16_t Index) {
     // The line is saved whenever it is left; the day's file goes when no line holds an event
-    // any more, so an emptied line leaves the file at once.
-    SaveLine(Index);
+    // any more, so an emptied line leaves the file at once. A line that cannot be saved
+    // stays in its box and is tried again with the next line left and at the close.
     TxtEvent(Index).SetBackColor(ui::SystemColor(ui::COLOR_BTNFACE));
     TxtEvent(Index).SetEnabled(false);
+    KeepUnsaved(Index);
+    SaveUnsaved();
 }
 
-void FrmMain::SaveEditedEventIfLoaded() {
+bool FrmMain::SaveEditedEventIfLoaded() {
     FrmMain& f = TheFrmMain();
     if (!f.IsLoaded()) {
-        return;
+        return true;
     }
     for (int16_t i = 0; i < store::kSlots; ++i) {
         if (f.TxtEvent(i).Enabled()) {
-            f.SaveLine(i);
-            return;
+            f.KeepUnsaved(i);
+            break;
         }
     }
+    return f.SaveUnsaved();
 }
 
 void FrmMain::CmdDelete_Click() {
@@ -195,6 +255,7 @@ void FrmMain::CmdDelete_Click() {
         ui::vbYes) {
         return;
     }
+    std::erase_if(unsaved_, [&](const UnsavedLine& u) { return u.key == key; });
     store::DeleteDay(key);
     MdlMain::LoadDayEvents(key);
 }

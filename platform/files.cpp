@@ -496,6 +496,12 @@ bool IsFolder(core::TextView path) {
     return stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool UserMayWriteFolder(core::TextView path) {
+    std::string native;
+    // access() answers for the real user, the one who started the program.
+    return IsFolder(path) && NativeFound(path, native) && access(native.c_str(), W_OK | X_OK) == 0;
+}
+
 bool WildcardMatch(core::TextView pattern, core::TextView name) {
     if (MatchesPattern(pattern, name)) {
         return true;

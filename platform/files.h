@@ -99,6 +99,10 @@ bool CreateFolder(core::TextView path);
 
 bool IsFolder(core::TextView path);
 
+// True when the path is a folder in which the user may create, replace and remove files (what
+// an atomic write needs): it can be written and searched with the user's own rights.
+bool UserMayWriteFolder(core::TextView path);
+
 // The plain files of `folder` whose names match `pattern` ("*" and "?") without regard to
 // case, in the order the folder lists them. Hidden files (a leading ".") and anything that is
 // not a regular file are left out. A missing folder lists nothing.

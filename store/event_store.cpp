@@ -1,6 +1,9 @@
 #include "store/event_store.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "core/cp932.h"
@@ -23,38 +26,49 @@ bool IsBlank(char16_t c) {
 
 Text eventDir;
 
+// The name the store's temporary files carry ("." + file name + "." + this + six characters):
+// no user's file is named so, and only these are ever cleaned up.
+constexpr std::string_view kTemporaryMark = "sora-save-";
+// A temporary file older than this is a killed save's; a younger one may be a save under way
+// in another instance.
+constexpr int kStaleTemporarySeconds = 60;
+
 // A file as it was read: its stamp (nothing when it was missing) and the bytes of its lines.
 struct StoredLines {
     std::optional<platform::FileStamp> stamp;
     // A missing file is always looked at again; a file only when its stamp alone can tell.
     bool settled = false;
     bool exists = false;
+    bool cut = false;
+    std::string bytes;
     std::vector<std::string> lines;
 };
 
 std::map<Text, std::optional<StoredLines>> days;
 std::optional<StoredLines> settings;
 
-// The file's lines, read only when it is new to the store or has changed since it was read.
-const StoredLines& Stored(std::optional<StoredLines>& cached, const Text& path) {
-    const std::optional<platform::FileStamp> now = platform::StampNow(path);
-    if (cached && cached->settled && cached->stamp == now) {
-        return *cached;
-    }
+// Reads the file now. A file that exists but cannot be read raises, naming it.
+StoredLines ReadNow(const Text& path) {
     StoredLines read;
-    platform::StoredFile file;
-    try {
-        file = platform::ReadStoredFile(path);
-    } catch (const core::RuntimeError&) {
-        file = platform::StoredFile();
-    }
+    platform::StoredFile file = platform::ReadStoredFile(path);
     if (file.exists) {
         read.exists = true;
         read.stamp = file.stamp;
         read.settled = file.settled;
+        read.cut = file.cut;
         read.lines = platform::SplitLines(file.bytes);
+        read.bytes = std::move(file.bytes);
     }
-    cached = std::move(read);
+    return read;
+}
+
+// The file's lines, read only when it is new to the store or has changed since it was read.
+const StoredLines& Stored(std::optional<StoredLines>& cached, const Text& path) {
+    if (cached && cached->settled && cached->stamp == platform::StampNow(path)) {
+        return *cached;
+    }
+    cached.reset();
+    cached = ReadNow(path);
     return *cached;
 }
 
@@ -64,11 +78,63 @@ const StoredLines& StoredDay(const Text& key) {
 
 std::vector<Text> SettingsLines() {
     std::vector<Text> lines;
-    const StoredLines& s = Stored(settings, SettingsFilePath());
+    const Text path = SettingsFilePath();
+    const StoredLines& s = Stored(settings, path);
     for (const std::string& line : s.lines) {
         lines.push_back(core::cp932::Decode(line));
     }
     return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+void RemoveStaleTemporaries() {
+    platform::RemoveStaleTemporaries(eventDir, kTemporaryMark, kStaleTemporarySeconds);
+}
+
+// Writes a stored file: `change` makes the new lines from the lines on disk now (read again
+// here, so a change made since by another writer is kept) and returns false when there is
+// nothing to write. The file is replaced only if it is still what was read; otherwise it is
+// read and changed again. The event folder is made again first if it has gone.
+StoredLines WriteStored(const Text& path,
+                        const std::function<bool(std::vector<std::string>&)>& change) {
+    RemoveStaleTemporaries();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        StoredLines now = ReadNow(path);
+        if (now.cut) {
+            // Saving would drop what lies past the part that was read.
+            throw core::RuntimeError(core::kPathFileAccess, path);
+        }
+        std::vector<std::string> lines = now.lines;
+        if (!change(lines)) {
+            return now;
+        }
+        const std::string bytes = JoinLines(lines);
+        if (now.exists && bytes == now.bytes) {
+            return now;
+        }
+        if (!platform::IsFolder(eventDir)) {
+            K().DirMake(eventDir);
+        }
+        if (platform::ReplaceFile(path, bytes, kTemporaryMark,
+                                  std::optional<std::optional<platform::FileStamp>>(now.stamp))) {
+            StoredLines written;
+            written.exists = true;
+            written.stamp = platform::StampNow(path);
+            written.bytes = bytes;
+            written.lines = std::move(lines);
+            return written;
+        }
+    }
+    // Another writer kept changing the file under every attempt.
+    throw core::RuntimeError(core::kPathFileAccess, path);
 }
 
 } // namespace
@@ -89,6 +155,7 @@ void SetEventDir(const Text& folder) {
 
 void MakeEventDir() {
     K().DirMake(eventDir);
+    RemoveStaleTemporaries();
 }
 
 Text DayKey(int month, int day) {
@@ -134,20 +201,55 @@ bool IsRealEvent(const Text& slotText) {
     return !trimmed.empty() && trimmed != kPlaceholder;
 }
 
-void SaveDayLine(const Text& key, int slot, const Text& text) {
-    DaySlots daySlots = ReadDaySlots(key);
-    daySlots.at(static_cast<size_t>(slot)) = text;
+bool SaveDayLine(const Text& key, int slot, const Text& text) {
     const Text path = DayFilePath(key);
-    bool anyReal = false;
-    for (const Text& s : daySlots) {
-        anyReal = anyReal || IsRealEvent(s);
-    }
-    days.erase(key);
-    if (anyReal) {
-        platform::WriteTextFile(path, std::vector<Text>(daySlots.begin(), daySlots.end()));
-    } else if (K().ExistFile(path)) {
+    std::optional<StoredLines>& cached = days[key];
+    // What the windows show: the day as it was last read.
+    const bool wasRead = cached.has_value();
+    const std::string shownBytes = wasRead ? cached->bytes : std::string();
+    const bool shownExists = wasRead && cached->exists;
+    const std::string placeholder = core::cp932::Encode(kPlaceholder);
+    bool removed = false;
+    StoredLines now = WriteStored(path, [&](std::vector<std::string>& lines) {
+        while (lines.size() < kSlots) {
+            lines.push_back(placeholder);
+        }
+        std::string& line = lines.at(static_cast<size_t>(slot));
+        // A line left as its box showed it keeps its bytes, also those that code page 932
+        // lacks and that the box shows as "・".
+        if (core::cp932::Decode(line) != text) {
+            line = core::cp932::Encode(text);
+        }
+        bool anyReal = false;
+        for (const std::string& l : lines) {
+            anyReal = anyReal || IsRealEvent(core::cp932::Decode(l));
+        }
+        if (!anyReal) {
+            // No line holds an event, those after the fifth included: the day goes.
+            removed = true;
+            return false;
+        }
+        return true;
+    });
+    if (removed && now.exists) {
         platform::DeleteFile(path);
+        now = StoredLines();
     }
+    // Another writer's change: the day as it stands now is more than the shown day with this
+    // one line changed.
+    bool changedElsewhere = false;
+    if (wasRead) {
+        std::vector<std::string> shownLines =
+            shownExists ? platform::SplitLines(shownBytes) : std::vector<std::string>();
+        std::vector<std::string> nowLines = now.lines;
+        shownLines.resize(std::max(shownLines.size(), size_t{kSlots}), placeholder);
+        nowLines.resize(std::max(nowLines.size(), size_t{kSlots}), placeholder);
+        shownLines.at(static_cast<size_t>(slot)).clear();
+        nowLines.at(static_cast<size_t>(slot)).clear();
+        changedElsewhere = shownLines != nowLines;
+    }
+    cached = std::move(now);
+    return changedElsewhere;
 }
 
 void DeleteDay(const Text& key) {
@@ -216,9 +318,11 @@ Settings ReadSettings() {
 }
 
 void WriteSettings(const Text& checkText, int startValue) {
-    settings.reset();
-    platform::WriteTextFile(SettingsFilePath(),
-                            {u"CHECK:" + checkText, u"START:" + core::NumberText(startValue)});
+    settings = WriteStored(SettingsFilePath(), [&](std::vector<std::string>& lines) {
+        lines = {core::cp932::Encode(u"CHECK:" + checkText),
+                 core::cp932::Encode(u"START:" + core::NumberText(startValue))};
+        return true;
+    });
 }
 
 std::optional<int16_t> ScanLookAhead(int16_t checkDays) {

@@ -24,8 +24,8 @@ inline constexpr int kMaxCheckDays = 5;
 
 using DaySlots = std::array<Text, kSlots>;
 
-// Where the program keeps its files: the program's folder (with a trailing backslash)
-// followed by "Event\". The one place that decides it.
+// The Event folder beside a program: the program's folder (with a trailing backslash)
+// followed by "Event\". ChooseEventDir (store/event_dir.h) decides whether it is the one used.
 Text EventDirFor(const Text& programFolder);
 
 // The event folder in use, ending in a backslash; set once at start. Setting it forgets
@@ -56,7 +56,7 @@ bool IsRealEvent(const Text& slotText);
 // Saves one slot of a day (0 to 4) as `text`, the day's other lines as they are stored. The
 // day is saved when any slot then holds a real event; otherwise its file is removed, so no
 // file without an event is left behind. Raises the classic file errors.
-void SaveDayLine(const Text& key, int slot, const Text& text);
+bool SaveDayLine(const Text& key, int slot, const Text& text);
 
 // Deletes the day's file when there is one, as the library's ExistKill does.
 void DeleteDay(const Text& key);

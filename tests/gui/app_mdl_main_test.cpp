@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "forms/frm_event.h"
 #include "forms/frm_main.h"
 #include "platform/files.h"
@@ -190,7 +192,7 @@ TEST_F(MainTest, ARegistrationIntoTheLookAheadEndsTheMessageOfNoEvents) {
         const QImage none = ui::qt::SurfaceImage(f.PicMsg);
         ui::QueueModalAction([&](ui::Form& shown) {
             auto& m = static_cast<forms::FrmMain&>(shown);
-            QApplication::setActiveWindow(ui::qt::NativeWindow(m));
+            testing_support::MakeActive(ui::qt::NativeWindow(m));
             m.CmbMonth.SetListIndex(0);
             m.CmbDay.SetListIndex(r.day);
             testing_support::Click(m.CmdEdit(0));
@@ -286,9 +288,10 @@ TEST_F(MainTest, ReadCheckDays) {
     EXPECT_EQ(MdlMain::ReadCheckDays(), u"");
 }
 
-TEST_F(MainTest, UnwritableEventFolderEndsThroughTheErrorTrap) {
+TEST_F(MainTest, UnwritableEventFolderSaysSoAndKeepsTheTypedLine) {
     // Where the Event folder should be there is a file: creating the folder fails silently,
-    // and saving a line raises; the error box names the error and the program ends.
+    // and saving a line fails; the error box names the error and the file, and the program
+    // runs on with the typed line in its box.
     c.Put("Cal\\Event", "not a folder");
     EXPECT_EXIT(
         {
@@ -301,11 +304,40 @@ TEST_F(MainTest, UnwritableEventFolderEndsThroughTheErrorTrap) {
             QTest::keyClicks(ui::qt::NativeWidget(m.TxtEvent(0)), "x");
             QTest::keyClick(ui::qt::NativeWidget(m.TxtEvent(0)), Qt::Key_Return);
             QApplication::processEvents();
-            std::fprintf(stderr, "still running\n");
+            std::fprintf(stderr, "still running with %s\n",
+                         core::ToUtf8(m.TxtEvent(0).Text()).c_str());
             std::exit(3);
         },
-        ::testing::ExitedWithCode(1), "BOX .*実行時エラー");
+        ::testing::ExitedWithCode(3),
+        "BOX .*実行時エラー '76':\n.*\n.*パスが見つかりません。\n.*\n.*/Cal/Event/0123.edt\n"
+        ".*still running with x");
     EXPECT_EQ(c.Get("Cal\\Event"), "not a folder");
+}
+
+// A day file in the look-ahead that exists but cannot be read ends the start with the error
+// box naming the file: it is never taken for a day without events, and stays as it is.
+TEST_F(MainTest, AnUnreadableDayFileEndsTheStartNamingTheFile) {
+    Ini("CHECK:1\r\n");
+    const std::string path = c.NativeOf("Cal\\Event\\0124.edt");
+    for (const bool fifo : {false, true}) {
+        // Made in the child, which runs the test again from its start.
+        EXPECT_EXIT(
+            {
+                if (fifo) {
+                    mkfifo(path.c_str(), 0644);
+                } else {
+                    std::filesystem::create_directories(path);
+                }
+                ui::Trapped([] { MdlMain::Main(); });
+                std::fprintf(stderr, "still running\n");
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1),
+            "BOX .*実行時エラー "
+            "'75':\n.*\n.*パス名/ファイル名が無効です。\n.*\n.*/Cal/Event/0124.edt\n");
+        EXPECT_TRUE(fifo ? std::filesystem::is_fifo(path) : std::filesystem::is_directory(path));
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(MainTest, EndSignalsSaveTheLineBeingEditedAndEnd) {
@@ -556,7 +588,7 @@ TEST_F(DateChange, WaitsForTheRegistrationWindowAndKeepsWhatWasTyped) {
     bool sawChange = true;
     ui::QueueModalAction([&](ui::Form& shown) {
         auto& m = static_cast<forms::FrmMain&>(shown);
-        QApplication::setActiveWindow(ui::qt::NativeWindow(m));
+        testing_support::MakeActive(ui::qt::NativeWindow(m));
         m.CmbMonth.SetListIndex(0);
         m.CmbDay.SetListIndex(24);
         testing_support::Click(m.CmdEdit(0));
