@@ -28,7 +28,8 @@ void ForgetRestore(uintptr_t window);
 
 // Asks the window manager to activate a shown window, stamped with the X server's time of
 // this moment (focus-stealing prevention weighs it against the user's last input elsewhere).
-// False where no X window manager is there to ask (the caller asks the toolkit instead).
+// False where no X window manager is there to ask or the window is not mapped (yet): the
+// caller asks the toolkit instead.
 bool Activate(uintptr_t window);
 
 // Before an unmapped window is mapped: an owned window has no task bar or pager entry of its

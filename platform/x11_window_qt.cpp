@@ -267,6 +267,11 @@ bool Activate(uintptr_t window) {
     if (c == nullptr || w == XCB_WINDOW_NONE || !WindowManagerRuns(c)) {
         return false;
     }
+    // A window on its way to being mapped: a manager that is still mapping it (after it was
+    // minimised, xfwm4) can take the request for a change of state and leave it marked hidden.
+    if (const std::optional<uint8_t> map = MapState(c, w); !map || *map != XCB_MAP_STATE_VIEWABLE) {
+        return false;
+    }
     // A manager that takes no activation requests (Xwayland's own under some compositors)
     // leaves the focus to the toolkit's way.
     const std::vector<uint32_t> supported = Property32(c, Root(c), Atom(c, "_NET_SUPPORTED"));

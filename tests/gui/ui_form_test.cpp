@@ -519,6 +519,48 @@ TEST_F(FormTest, AFormShownWithoutAnOwnerTakesNoneFromTheActiveWindow) {
     shown.Unload();
 }
 
+class FrmSizable : public ui::Form {
+public:
+    FrmSizable()
+        : ui::Form({.Caption = u"Sizable",
+                    .Width = 3000,
+                    .Height = 1500,
+                    .BorderStyle = ui::vbSizable,
+                    .ControlBox = true,
+                    .MaxButton = true}) {}
+};
+
+// Asked to maximise by the title bar that the platform draws (on Wayland Qt's own offers the
+// button on every window) or by a key of the window manager: only a form with a maximise
+// button takes the state; the others keep their size and place.
+TEST_F(FormTest, OnlyAFormWithAMaximiseButtonCanBeMaximised) {
+    struct Case {
+        const char* name;
+        ui::Form& form;
+        bool maximises;
+    };
+    const std::vector<Case> cases = {
+        {"fixed, no buttons", TheProbe(), false},
+        {"no close box, no buttons", ui::FormInstance<FrmOwned>(), false},
+        {"sizable with a maximise button", ui::FormInstance<FrmSizable>(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.form.Show();
+        QWidget* w = ui::qt::NativeWindow(c.form);
+        QApplication::processEvents();
+        const QRect before = w->geometry();
+        w->setWindowState(w->windowState() | Qt::WindowMaximized);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ((w->windowState() & Qt::WindowMaximized) != 0, c.maximises);
+        if (!c.maximises) {
+            EXPECT_EQ(w->geometry(), before);
+        }
+        c.form.Unload();
+    }
+}
+
 TEST_F(FormTest, HidingAModalFormEndsItsShowingAndKeepsItLoaded) {
     FrmProbe& f = TheProbe();
     ui::QueueModalAction([](ui::Form& shown) { shown.Hide(); });

@@ -51,6 +51,14 @@ EOF
     PIDS+=("$(sed -n 2p <<<"$out")")
 }
 
+probe_shown() {
+    local p
+    for p in $(xdotool search --classname sora-probe 2>/dev/null); do
+        xwininfo -id "$p" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+    done
+    return 1
+}
+
 start_wm() {
     case $wm in
     openbox) openbox --sm-disable >"$WORK/wm.log" 2>&1 & ;;
@@ -64,6 +72,20 @@ start_wm() {
     esac
     PIDS+=($!)
     wait_for 300 wm_running || fail "$wm did not start: $(tail -5 "$WORK/wm.log")"
+    # A window manager names itself on the root before it has finished starting; a window
+    # mapped in that time may never appear. Clients start once a probe window has been shown.
+    local probe shown=""
+    for _ in 1 2 3 4 5; do
+        xmessage -name sora-probe -geometry +0+0 probe >/dev/null 2>&1 &
+        probe=$!
+        if wait_for 30 probe_shown; then
+            shown=1
+        fi
+        kill "$probe" 2>/dev/null || true
+        wait "$probe" 2>/dev/null || true
+        [[ -n $shown ]] && break
+    done
+    [[ -n $shown ]] || fail "$wm mapped no window: $(tail -5 "$WORK/wm.log")"
     if [[ $wm == gnome ]]; then
         wait_for 300 gnome_shell --method org.freedesktop.DBus.Properties.Get org.gnome.Shell \
             ShellVersion || fail "gnome-shell did not come up: $(tail -5 "$WORK/wm.log")"

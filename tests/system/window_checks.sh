@@ -112,7 +112,8 @@ check_owned_windows() {
             fail "the $name window has a task bar or pager entry of its own: $state"
         [[ -z $(transient_for "$w") ]] ||
             fail "the event window became transient with the $name window open"
-        xprop -id "$win" _NET_WM_ICON | grep -q ' = ' || fail "the $name window has no icon"
+        wait_for 30 bash -c "xprop -id $win _NET_WM_ICON | grep -q ' = '" ||
+            fail "the $name window has no icon"
         close_owned "$win" "$name"
         wait_for 50 bash -c "! xwininfo -id $win 2>/dev/null | grep -q IsViewable" ||
             fail "the $name window did not close"

@@ -41,7 +41,8 @@ void RaiseWindow(QWidget* w) {
 void ActivateWindow(QWidget* w) {
     // Qt's request carries the time of the last event it saw, which focus-stealing prevention
     // may find older than the user's last input elsewhere; under an X window manager a second
-    // one carries the server's time of this moment.
+    // one carries the server's time of this moment. (A window not mapped yet gets Qt's alone,
+    // sent once it is mapped.)
     w->activateWindow();
     platform::x11::Activate(w->winId());
 }
