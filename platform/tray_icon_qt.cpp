@@ -19,6 +19,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <xcb/xcb.h>
 
 #include <cstring>
@@ -359,6 +360,9 @@ public:
     }
 
 private:
+    // How long a start that found no tray waits for one before the windows in it come out.
+    static constexpr int kLogOnGraceMs = 3000;
+
     // Qt fixes the kind of tray its icons use when it makes the first one, from whether a
     // StatusNotifier host is registered then, and keeps it for the life of the process.
     enum class Kind { Undecided, StatusNotifier, XEmbed };
@@ -417,11 +421,22 @@ private:
                 toldAbsent_ = false;
                 NotifyTrayAppeared();
             }
-        } else if (first || wasPresent) {
-            // The start went on as if the tray were there, or the tray went away: the
-            // windows that were in it must not stay out of reach.
+        } else if (wasPresent) {
+            // The tray went away: the windows that were in it must not stay out of reach.
             toldAbsent_ = true;
             NotifyTrayMissing();
+        } else if (first) {
+            // The start went on as if the tray were there. At log-on the panel or the tray
+            // extension often starts a moment after the program: a window brought out now
+            // would only go back a moment later (and some window managers keep a frame of
+            // it on the screen). The answer is taken once the desktop had a little time.
+            QTimer::singleShot(kLogOnGraceMs, qApp, [this] {
+                if (!Present()) {
+                    qCDebug(lcTray) << "still no tray";
+                    toldAbsent_ = true;
+                    NotifyTrayMissing();
+                }
+            });
         }
     }
 

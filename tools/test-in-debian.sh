@@ -148,7 +148,10 @@ if [[ ${SORA_CHROOT_RUN:-} ]]; then
         HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" ${CI:+CI=$CI} \
         ${SORA_FUZZ_SECONDS:+SORA_FUZZ_SECONDS=$SORA_FUZZ_SECONDS} \
         ${SORA_JOBS:+SORA_JOBS=$SORA_JOBS} \
-        /bin/bash -c 'cd /root/soravintheque && exec "$@"' bash "${command[@]}"
+        /bin/bash -c 'cd /root/soravintheque && exec "$@"' bash "${command[@]}" &
+    # Waited for in the background, so that a signal ends the run at once (the clean-up ends
+    # the command with everything else in the chroot).
+    wait $!
     exit $?
 fi
 
@@ -165,6 +168,12 @@ tree=$(mktemp -d "$cache/run-$release-XXXXXX")
 log="$cache/last-$release.log"
 cleanup() {
     local status=$?
+    # The run itself first, should a signal have ended this script: its own clean-up ends
+    # what runs in the chroot and unmounts.
+    if [[ -n ${inner:-} ]] && kill -0 "$inner" 2>/dev/null; then
+        kill "$inner" 2>/dev/null || true
+        wait "$inner" 2>/dev/null || true
+    fi
     umount_under "$tree"
     if [[ -n ${SORA_CHROOT_KEEP:-} ]]; then
         echo "the run's tree is kept: $tree"
@@ -193,7 +202,11 @@ echo "Running in $release: ${command[*]} (output also in $log)"
 started=$SECONDS
 status=0
 SORA_CHROOT_RUN=$tree SORA_CHROOT_CACHE=$cache unshare --mount --propagation private \
-    "$self" "${args[@]}" 2>&1 | tee "$log" || status=$?
+    "$self" "${args[@]}" > >(tee "$log") 2>&1 &
+inner=$!
+wait "$inner" || status=$?
+inner=
+wait # for tee, so the log is whole
 minutes=$(((SECONDS - started) / 60))
 seconds=$(((SECONDS - started) % 60))
 
