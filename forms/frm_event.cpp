@@ -201,9 +201,12 @@ void FrmEvent::GoToTray() {
         waitingForTray_ = false;
         SetVisible(false);
     } else {
-        // Hidden without a tray there would be no way back: stay on the task bar.
+        // Hidden without a tray there would be no way back: stay where the desktop keeps
+        // minimised windows. (Showing a shown window again would bring it to the front.)
         waitingForTray_ = true;
-        SetVisible(true);
+        if (!Visible()) {
+            SetVisible(true);
+        }
     }
 }
 

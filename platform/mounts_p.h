@@ -15,8 +15,13 @@ struct Mount {
     dev_t device = 0;   // the st_dev of files on it
 };
 
-// False when the folder does not exist or no mount could be found for it.
+// False when the folder does not exist. A folder no mount line holds (in a chroot whose root
+// is a plain folder, the lines begin below it) is on the file system of the root: the mount
+// point "/", its type as the file system itself tells, no source.
 bool MountOf(const std::string& nativeFolder, Mount& mount);
+
+// The same, with the mountinfo text given.
+bool MountOf(const std::string& nativeFolder, std::istream& mountinfo, Mount& mount);
 
 // The same choice among the lines of a mountinfo text, for a folder already resolved
 // (no symbolic links) and the st_dev of its files.

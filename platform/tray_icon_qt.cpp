@@ -16,8 +16,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <xcb/xcb.h>
 
 #include <cstring>
@@ -32,6 +34,9 @@
 
 namespace platform {
 namespace {
+
+// QT_LOGGING_RULES="soravintheque.tray.debug=true" tells each answer and what became of it.
+Q_LOGGING_CATEGORY(lcTray, "soravintheque.tray", QtWarningMsg)
 
 constexpr char kWatcherService[] = "org.kde.StatusNotifierWatcher";
 constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
@@ -126,6 +131,7 @@ void TrayWatch::AskBus() {
 }
 
 void TrayWatch::BusAnswered(bool present) {
+    qCDebug(lcTray) << "StatusNotifier host:" << present;
     bus_ = present ? Answer::Yes : Answer::No;
     if (busAgain_) {
         busAgain_ = false;
@@ -218,6 +224,7 @@ void TrayWatch::CollectDisplay() {
     }
     manager_ = owner;
     display_ = owner != XCB_NONE ? Answer::Yes : Answer::No;
+    qCDebug(lcTray) << "XEmbed tray manager:" << owner;
     Answered();
 }
 
@@ -334,6 +341,7 @@ public:
             return true; // the tray-missing listener runs if the answer is no
         }
         if (!Present()) {
+            qCDebug(lcTray) << "asked: no tray";
             toldAbsent_ = true;
             return false;
         }
@@ -352,6 +360,9 @@ public:
     }
 
 private:
+    // How long a start that found no tray waits for one before the windows in it come out.
+    static constexpr int kLogOnGraceMs = 3000;
+
     // Qt fixes the kind of tray its icons use when it makes the first one, from whether a
     // StatusNotifier host is registered then, and keeps it for the life of the process.
     enum class Kind { Undecided, StatusNotifier, XEmbed };
@@ -390,6 +401,8 @@ private:
         const bool first = !answered_;
         answered_ = true;
         const bool present = Present();
+        qCDebug(lcTray) << "tray there:" << present << "kind" << static_cast<int>(kind_) << "icons"
+                        << icons_.size();
         const bool wasPresent = present_;
         present_ = present;
         if (present) {
@@ -408,11 +421,22 @@ private:
                 toldAbsent_ = false;
                 NotifyTrayAppeared();
             }
-        } else if (first || wasPresent) {
-            // The start went on as if the tray were there, or the tray went away: the
-            // windows that were in it must not stay out of reach.
+        } else if (wasPresent) {
+            // The tray went away: the windows that were in it must not stay out of reach.
             toldAbsent_ = true;
             NotifyTrayMissing();
+        } else if (first) {
+            // The start went on as if the tray were there. At log-on the panel or the tray
+            // extension often starts a moment after the program: a window brought out now
+            // would only go back a moment later (and some window managers keep a frame of
+            // it on the screen). The answer is taken once the desktop had a little time.
+            QTimer::singleShot(kLogOnGraceMs, qApp, [this] {
+                if (!Present()) {
+                    qCDebug(lcTray) << "still no tray";
+                    toldAbsent_ = true;
+                    NotifyTrayMissing();
+                }
+            });
         }
     }
 

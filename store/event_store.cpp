@@ -78,7 +78,8 @@ const StoredLines& StoredDay(const Text& key) {
 
 std::vector<Text> SettingsLines() {
     std::vector<Text> lines;
-    const StoredLines& s = Stored(settings, SettingsFilePath());
+    const Text path = SettingsFilePath();
+    const StoredLines& s = Stored(settings, path);
     for (const std::string& line : s.lines) {
         lines.push_back(core::cp932::Decode(line));
     }

@@ -13,8 +13,15 @@ void StartToolkit(int& argc, char** argv);
 bool ToolkitStarted();
 
 // Starts the toolkit, runs startUp inside the error trap, then runs the event loop while any
-// form is loaded. Returns the exit code.
+// form is loaded, and ends the toolkit. Returns the exit code.
 int RunProgram(int& argc, char** argv, const std::function<void()>& startUp);
+
+// The end of the toolkit, before the process ends: what the toolkit still has to deliver
+// (a form's peer whose deletion was deferred, say) is delivered now, while the windowing
+// system is there. Left pending, Qt would deliver it from the process's exit routines, after
+// its windowing system is gone. RunProgram calls it; a program that starts the toolkit itself
+// calls it last.
+void EndToolkit();
 
 // The display going away ends the process: Qt's X platform, on finding its connection broken,
 // says so in a warning and exits. lastWords runs at that warning, on the main thread and once, with

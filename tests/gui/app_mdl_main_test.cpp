@@ -192,7 +192,7 @@ TEST_F(MainTest, ARegistrationIntoTheLookAheadEndsTheMessageOfNoEvents) {
         const QImage none = ui::qt::SurfaceImage(f.PicMsg);
         ui::QueueModalAction([&](ui::Form& shown) {
             auto& m = static_cast<forms::FrmMain&>(shown);
-            QApplication::setActiveWindow(ui::qt::NativeWindow(m));
+            testing_support::MakeActive(ui::qt::NativeWindow(m));
             m.CmbMonth.SetListIndex(0);
             m.CmbDay.SetListIndex(r.day);
             testing_support::Click(m.CmdEdit(0));
@@ -588,7 +588,7 @@ TEST_F(DateChange, WaitsForTheRegistrationWindowAndKeepsWhatWasTyped) {
     bool sawChange = true;
     ui::QueueModalAction([&](ui::Form& shown) {
         auto& m = static_cast<forms::FrmMain&>(shown);
-        QApplication::setActiveWindow(ui::qt::NativeWindow(m));
+        testing_support::MakeActive(ui::qt::NativeWindow(m));
         m.CmbMonth.SetListIndex(0);
         m.CmbDay.SetListIndex(24);
         testing_support::Click(m.CmdEdit(0));

@@ -322,7 +322,7 @@ TEST_F(EventWindow, ExitFromTheTrayWhileALineIsEditedSavesIt) {
             FrmEvent& f = StartWith(0, {0});
             ui::QueueModalAction([&](ui::Form& shown) {
                 auto& m = static_cast<forms::FrmMain&>(shown);
-                QApplication::setActiveWindow(ui::qt::NativeWindow(m));
+                testing_support::MakeActive(ui::qt::NativeWindow(m));
                 m.CmbMonth.SetListIndex(0);
                 m.CmbDay.SetListIndex(22);
                 testing_support::Click(m.CmdEdit(2));

@@ -211,11 +211,15 @@ for user in sora-a sora-b; do
     install -d -o "$user" -g "$user" -m 700 "/home/$user"
     install -d -o "$user" -g "$user" -m 700 "/tmp/sora-run-$user"
 done
+# The users run the steps from a copy they may read (the checkout may lie in root's home).
+steps=$(mktemp /tmp/sora-package-steps-XXXXXX.sh)
+cp "$self" "$steps"
+chmod 755 "$steps"
 as() {
     local user=$1
     shift
     runuser -u "$user" -- env -i HOME="/home/$user" USER="$user" PATH=/usr/bin:/bin \
-        LANG=C.UTF-8 TZ=UTC XDG_RUNTIME_DIR="/tmp/sora-run-$user" bash "$self" --step "$@"
+        LANG=C.UTF-8 TZ=UTC XDG_RUNTIME_DIR="/tmp/sora-run-$user" bash "$steps" --step "$@"
 }
 # Whatever a failed step left running ends with the test, by the ids the steps recorded.
 end_sessions() {

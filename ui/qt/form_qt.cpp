@@ -217,11 +217,19 @@ void FormPeer::ApplyDecorations() {
     // Qt's Motif hints offer a resize border to every window and, for a window without
     // buttons, leave the decorations to the window manager, which then draws a close box.
     const FormDesign& d = form.DesignRow();
-    platform::x11::SetDecorations(window->winId(), {.closeBox = d.ControlBox && closeEnabled,
-                                                    .minButton = d.ControlBox && d.MinButton,
-                                                    .maxButton = d.ControlBox && d.MaxButton,
-                                                    .sizable = d.BorderStyle == vbSizable,
-                                                    .systemMenu = d.ControlBox});
+    platform::x11::SetDecorations(window->winId(),
+                                  {.closeBox = d.ControlBox && closeEnabled,
+                                   .minButton = (d.ControlBox && d.MinButton) || minimisedByProgram,
+                                   .maxButton = d.ControlBox && d.MaxButton,
+                                   .sizable = d.BorderStyle == vbSizable,
+                                   .systemMenu = d.ControlBox});
+}
+
+void FormPeer::Unminimised() {
+    if (minimisedByProgram) {
+        minimisedByProgram = false;
+        ApplyDecorations();
+    }
 }
 
 void FormPeer::CloseRequested() {
@@ -563,11 +571,15 @@ int16_t Form::WindowState() {
     return (Realised().window->windowState() & Qt::WindowMinimized) ? vbMinimized : vbNormal;
 }
 void Form::SetWindowState(int16_t value) {
-    QWidget* w = Realised().window.get();
+    qt::FormPeer& p = Realised();
+    QWidget* w = p.window.get();
     if (value == vbMinimized) {
         platform::x11::ForgetRestore(w->internalWinId());
+        p.minimisedByProgram = true;
+        p.ApplyDecorations();
         w->setWindowState(w->windowState() | Qt::WindowMinimized);
     } else {
+        p.Unminimised();
         w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
         if (w->isVisible()) {
             // Qt's cached state can be stale (the window manager's answers to an earlier

@@ -337,6 +337,9 @@ public:
     Control* focused = nullptr; // the control that last got the focus
     bool topmost = false;
     bool closeEnabled = true;
+    // Minimised by the program: window managers that take a window without a minimise button
+    // for one that cannot be minimised are told it can, until it is normal again.
+    bool minimisedByProgram = false;
     bool positioned = false;    // placed by its start-up position once
     bool iconGiven = false;     // the window has the design's icon (given when first shown)
     bool controlsBuilt = false; // the controls' widgets exist
@@ -368,6 +371,9 @@ public:
     void GiveIcon();
     // The design's buttons and border as the X window manager's decorations.
     void ApplyDecorations();
+    // The window is normal again: the design's buttons and functions, as before the program
+    // minimised it.
+    void Unminimised();
     // The window manager asks to close the window (its close box, Alt+F4, a task bar).
     void CloseRequested();
     void FixSize(int clientWidth, int clientHeight);

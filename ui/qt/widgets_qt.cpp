@@ -126,6 +126,11 @@ bool FormWindow::event(QEvent* event) {
     // A window that a modal child of its own blocks and that the window manager activates all
     // the same (its task bar entry, a window switcher) hands the activation to that child,
     // minimised or not: the child is what the user has to answer.
+    // Restored by the window manager (its task bar entry, a dock, an overview): a minimised
+    // window is never the active one.
+    if (event->type() == QEvent::WindowActivate) {
+        peer.Unminimised();
+    }
     if (event->type() == QEvent::WindowActivate && !peer.dead) {
         if (QWidget* front = peer.Front(); front != this) {
             QTimer::singleShot(0, front, [front] { BringToFront(front); });

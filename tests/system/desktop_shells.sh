@@ -1,0 +1,486 @@
+#!/usr/bin/env bash
+# The installed calendar under a real desktop shell (shells.sh), one check list for every
+# shell: the tray menu as the shell shows it and each of its items, twenty round trips
+# through the tray, the modal registration window with the tray clicked and the program
+# ended, the tray taken away and brought back, and the desktop's launcher.
+# Usage: desktop_shells.sh SHELL CHECK PATH-TO-soravintheque BUILD-DIR
+set -euo pipefail
+shell=${1:?shell: xfce, xfce-xembed, lxqt, plasma, gnome or gnome-appindicator}
+check=${2:?check: tray_menu, round_trips, dialogs, modal or tray_off_on}
+build_dir=${4:?build dir}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=harness.sh
+source "$here/harness.sh" "$3"
+# shellcheck source=shells.sh
+source "$here/shells.sh"
+if ! shell_installed "$shell"; then
+    echo "SKIP: $shell is not installed (tools/setup.sh --test installs it): needs $(shell_programs "$shell")"
+    trap - EXIT
+    rm -rf "$WORK"
+    exit 77
+fi
+
+REGISTRATION='ｲﾍﾞﾝﾄ登録画面'
+
+# --- The program, installed as a user installs it ---------------------------------------
+
+install_program() {
+    local prefix="$WORK/prefix"
+    cmake --install "$build_dir" --prefix "$prefix" --component Program >"$WORK/install.log" ||
+        fail "cmake --install failed: $(cat "$WORK/install.log")"
+    APP_DIR="$prefix/opt/soravintheque"
+    EVENT_DIR="$APP_DIR/Event"
+    mkdir -p "$EVENT_DIR"
+    [[ -x $APP_DIR/soravintheque ]] || fail "not installed: $APP_DIR/soravintheque"
+}
+
+# Starts the program on the bus the shell gives it, from its own folder's parent.
+start_program() {
+    (cd "$WORK" && DBUS_SESSION_BUS_ADDRESS=$APP_BUS exec "$APP_DIR/soravintheque") \
+        >>"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    PIDS+=("$APP_PID")
+}
+
+end_program() {
+    if app_alive; then
+        kill -TERM "$APP_PID"
+        wait_for 100 app_gone || kill -9 "$APP_PID"
+    fi
+    wait "$APP_PID" 2>/dev/null || true
+}
+
+# --- What X tells ------------------------------------------------------------------------
+
+wm_state() {
+    xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'
+}
+
+viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+hidden() {
+    ! viewable "$1"
+}
+
+shown_normal() {
+    viewable "$1" && [[ $(wm_state "$1") == Normal ]] &&
+        ! xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_HIDDEN
+}
+
+# Where the window's client area is on the screen: "X Y".
+position() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        END {print x, y}'
+}
+
+describe() {
+    echo "map $(xwininfo -id "$1" 2>/dev/null | sed -n 's/.*Map State: //p'), WM_STATE" \
+        "$(wm_state "$1"), at $(position "$1" 2>/dev/null), $(xprop -id "$1" _NET_WM_STATE 2>&1)"
+}
+
+active_window() {
+    printf '%d' "$(xprop -root -notype _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*' | head -1)"
+}
+
+# The window's owner as the window manager reads it (WM_TRANSIENT_FOR), decimal, or empty.
+transient_for() {
+    local id
+    id=$(xprop -id "$1" -notype WM_TRANSIENT_FOR 2>/dev/null | grep -o '0x[0-9a-f]*' | head -1)
+    [[ -n $id ]] && printf '%d' "$id"
+}
+
+# Clicks a bottom button of the event window $1 at a horizontal pixel of its client area
+# (ｲﾍﾞﾝﾄ登録 48, ﾀｽｸﾄﾚｲへ 136, 終了 228); the buttons sit 312 px below the client area's top,
+# which is the menu bar's height lower in the window. The pointer comes to rest on the button
+# before it clicks, as a hand's does (under mutter a click in the same instant as the move
+# was seen not to reach the button).
+click_button() {
+    local height
+    height=$(xwininfo -id "$1" | sed -n 's/.*Height: *//p')
+    xdotool mousemove --window "$1" "$2" $((height - 353 + 328))
+    sleep 0.1
+    xdotool click 1
+}
+
+# Under gnome-shell the first click into a newly shown window of the program does not reach
+# it (the second does; seen on Xvfb, cause not found). A click on the today line, where it
+# does nothing, goes first, so that the checks see the program's answers.
+first_click() {
+    [[ $SHELL_NAME == gnome* ]] || return 0
+    xdotool mousemove --window "$1" 140 40
+    sleep 0.1
+    xdotool click 1
+    sleep 0.3
+}
+
+# --- The tray as the shell gives it --------------------------------------------------------
+
+# The program's StatusNotifier item, "SERVICE PATH", from the host's watcher.
+sni_item() {
+    local entries entry service path pid
+    entries=$(gdbus call --session --dest org.kde.StatusNotifierWatcher \
+        --object-path /StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get \
+        org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems 2>/dev/null) || return 1
+    for entry in $(grep -o "'[^']*'" <<<"$entries" | tr -d "'"); do
+        # "SERVICE/PATH" (SERVICE alone for the usual path), or "SERVICE@/PATH" from the
+        # extension of gnome-shell.
+        entry=${entry/@\//\/}
+        service=${entry%%/*}
+        path=/${entry#*/}
+        [[ $entry == */* ]] || path=/StatusNotifierItem
+        pid=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+            --method org.freedesktop.DBus.GetConnectionUnixProcessID "$service" 2>/dev/null |
+            grep -o '[0-9]\+' | tail -1)
+        if [[ $pid == "$APP_PID" ]]; then
+            echo "$service $path"
+            return 0
+        fi
+    done
+    return 1
+}
+
+item_call() { # interface.method args...
+    local item
+    item=($(sni_item)) || return 1
+    gdbus call --session --dest "${item[0]}" --object-path "${item[1]}" --method "$@"
+}
+
+item_property() {
+    item_call org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1"
+}
+
+# The path of the item's exported menu.
+item_menu() {
+    item_property Menu | grep -o "'[^']*'" | tr -d "'"
+}
+
+menu_call() { # method args...
+    local item menu
+    item=($(sni_item)) || return 1
+    menu=$(item_menu) || return 1
+    gdbus call --session --dest "${item[0]}" --object-path "$menu" \
+        --method "com.canonical.dbusmenu.$1" "${@:2}"
+}
+
+# The top level of the exported menu, one line per entry: ID, then the label or "-" for a
+# separator, then "disabled" where it is.
+menu_entries() {
+    menu_call GetLayout 0 'int32 -1' '[]' | grep -o '<([0-9]*, {[^}]*}' | while read -r entry; do
+        local id label
+        id=$(grep -o '^<([0-9]*' <<<"$entry" | tr -d '<(')
+        if grep -q "'type': <'separator'>" <<<"$entry"; then
+            label=-
+        else
+            label=$(grep -o "'label': <'[^']*'>" <<<"$entry" | sed "s/'label': <'//; s/'>$//")
+        fi
+        if grep -q "'enabled': <false>" <<<"$entry"; then
+            label+=" disabled"
+        fi
+        echo "$id $label"
+    done
+}
+
+# The host's answer to the user's choice of an item: an AboutToShow and the clicked event,
+# as every host sends them.
+menu_choose() { # label
+    local id
+    menu_call AboutToShow 0 >/dev/null || true
+    id=$(menu_entries | awk -v l="$1" '{id = $1; $1 = ""; if (substr($0, 2) == l) print id}') || true
+    [[ -n $id ]] || fail "no menu item \"$1\" in: $(menu_entries | tr '\n' ';') (menu $(item_menu))"
+    menu_call Event "$id" clicked '<int32 0>' 0 >/dev/null
+}
+
+# The program's icon docked in the panel's XEmbed tray: a viewable window of the program
+# that the tray took in as its child, where no window manager manages it.
+xembed_icon() {
+    local w info
+    for w in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
+        info=$(xwininfo -id "$w" 2>/dev/null) || continue
+        if [[ $info == *'Map State: IsViewable'* && $info != *'Parent window id: '*'(the root window)'* &&
+            -z $(wm_state "$w") ]]; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+
+tray_icon_there() {
+    case $SHELL_TRAY in
+    sni) sni_item >/dev/null ;;
+    xembed) xembed_icon >/dev/null ;;
+    *) return 1 ;;
+    esac
+}
+
+# A left click on the icon, as the host passes it on.
+tray_activate() {
+    case $SHELL_TRAY in
+    sni) item_call org.kde.StatusNotifierItem.Activate 600 10 >/dev/null ;;
+    xembed) xdotool mousemove --window "$(xembed_icon)" 4 4 click 1 ;;
+    *) fail "no tray to click" ;;
+    esac
+}
+
+# The tray menu's item chosen: through the exported menu, or from the program's own pop-up
+# by its access key. An icon that exports no menu gets the host's ContextMenu call, as KDE's
+# tray sends it, and may show its own pop-up then (tray_menu checks the exported menu).
+tray_menu() { # label access-key
+    case $SHELL_TRAY in
+    sni)
+        if [[ $(item_menu) != /NO_DBUSMENU ]]; then
+            menu_choose "$1"
+            return
+        fi
+        echo "note: the icon exports no menu; its ContextMenu is called" >&2
+        (item_call org.kde.StatusNotifierItem.ContextMenu 600 10 >/dev/null 2>&1 &)
+        wait_for 50 popup_shown || fail "the icon's ContextMenu showed no menu"
+        xdotool key "$2"
+        ;;
+    xembed)
+        xdotool mousemove --window "$(xembed_icon)" 4 4 click 3
+        wait_for 50 popup_shown || fail "right click on the icon showed no menu of the program"
+        xdotool key "$2"
+        ;;
+    *) fail "no tray menu" ;;
+    esac
+}
+
+# A pop-up menu of the program is on the screen: a viewable window of its own on the root
+# that the window manager leaves alone (the docked icon is the tray's child).
+popup_shown() {
+    local w info
+    for w in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
+        # (Read whole first: grep -q ending early would fail the pipe.)
+        info=$(xwininfo -id "$w" -all 2>/dev/null) || continue
+        if [[ $info == *'Override Redirect State: yes'* && $info == *'(the root window)'*'(the root window)'* ]]; then
+            return 0
+        fi
+    done
+    return 1
+}
+
+popup_gone() {
+    ! popup_shown
+}
+
+# --- The checks -------------------------------------------------------------------------
+
+# Right click shows the program's items, and each one works.
+check_tray_menu() {
+    local entries
+    case $SHELL_TRAY in
+    sni)
+        [[ $(item_menu) != /NO_DBUSMENU && -n $(item_menu) ]] ||
+            fail "the icon exports no menu: Menu is '$(item_menu)'"
+        entries=$(menu_entries | cut -d' ' -f2-)
+        [[ $entries == $'Soravinthequeの操作(_S)\n-\nSoravinthequeの終了(_X)' ]] ||
+            fail "the exported menu: $(tr '\n' ';' <<<"$entries")"
+        ;;
+    xembed)
+        xdotool mousemove --window "$(xembed_icon)" 4 4 click 3
+        wait_for 50 popup_shown || fail "right click on the icon showed no menu of the program"
+        xdotool key Escape
+        wait_for 50 popup_gone || fail "the pop-up menu did not close"
+        sleep 0.5
+        ;;
+    none) return 0 ;;
+    esac
+    tray_menu 'Soravinthequeの操作(_S)' s
+    wait_for 100 main_window_visible || fail "\"Soravinthequeの操作\" showed no window"
+    local w
+    w=$(main_window_visible | head -1)
+    wait_for 50 shown_normal "$w" || fail "\"Soravinthequeの操作\": $(describe "$w")"
+    # Nothing was left waiting inside a call of the host: the icon still answers at once.
+    if [[ $SHELL_TRAY == sni ]]; then
+        timeout 5 bash -c "$(declare -f sni_item item_call item_property); APP_PID=$APP_PID; \
+            item_property Status" >/dev/null || fail "the icon does not answer after the menu"
+    fi
+    tray_menu 'Soravinthequeの終了(_X)' x
+    wait_for 100 app_gone || fail "\"Soravinthequeの終了\" did not end the program"
+    wait_for 50 bash -c '! sni_item' 2>/dev/null || true
+}
+
+# Twenty round trips through the tray (or, without one, through the place the desktop keeps
+# minimised windows) end where they started, the window normal each time.
+check_round_trips() {
+    local w start trip gaps=(0 0.05 0.2 0.5)
+    w=$(main_window_visible | head -1)
+    wait_for 50 shown_normal "$w" || fail "the event window did not open normal: $(describe "$w")"
+    first_click "$w"
+    start=$(position "$w")
+    for trip in $(seq 20); do
+        click_button "$w" 136
+        if [[ $SHELL_TRAY == none ]]; then
+            # No tray: the window goes where the desktop keeps minimised windows.
+            wait_for 50 bash -c "[[ \$(xprop -id $w WM_STATE | sed -n 's/.*window state: //p') == Iconic ]]" ||
+                fail "trip $trip: without a tray, \"ﾀｽｸﾄﾚｲへ\" left the window $(describe "$w")"
+            xprop -root -notype _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$w")" ||
+                fail "trip $trip: the minimised window is not in the desktop's window list"
+            # The overview and the dock activate it.
+            wmctrl -i -a "$(printf '0x%x' "$w")"
+        else
+            wait_for 50 hidden "$w" || fail "trip $trip: \"ﾀｽｸﾄﾚｲへ\" left $(describe "$w")"
+            sleep "${gaps[trip % ${#gaps[@]}]}"
+            tray_activate
+        fi
+        wait_for 50 shown_normal "$w" || fail "trip $trip: the window is not back: $(describe "$w")"
+        sleep 0.3
+        shown_normal "$w" || fail "trip $trip: the window went away again: $(describe "$w")"
+        [[ $(position "$w") == "$start" ]] ||
+            fail "trip $trip: the window came back at $(position "$w"), not at $start"
+    done
+    if [[ -f $WORK/shell.log ]] && grep -a 'Buggy client' "$WORK/shell.log"; then
+        fail "the shell saw activations without a time"
+    fi
+}
+
+open_registration() {
+    local w=$1
+    first_click "$w"
+    click_button "$w" 48
+    wait_for 100 window_titled "$REGISTRATION" || fail "the registration window did not open"
+    window_titled "$REGISTRATION"
+}
+
+# The registration and the about window are dialogs owned by the event window, never the
+# other way round; a tray click while the modal registration window is open, or minimised,
+# brings it to the front.
+check_dialogs() {
+    local w reg about
+    w=$(main_window_visible | head -1)
+    first_click "$w"
+    # "About(A)" on the menu bar, then its one item.
+    xdotool mousemove --window "$w" 80 8
+    sleep 0.1
+    xdotool click 1
+    if ! wait_for 30 popup_shown && [[ $SHELL_NAME == gnome* ]]; then
+        # The click that gnome-shell sometimes keeps from a new window (first_click).
+        xdotool click 1
+    fi
+    wait_for 50 popup_shown || fail "\"About(A)\" opened no menu"
+    sleep 0.3
+    xdotool mousemove --window "$w" 150 30
+    sleep 0.1
+    xdotool click 1
+    wait_for 100 window_titled 'Soravinthequeについて' || fail "the about window did not open"
+    about=$(window_titled 'Soravinthequeについて')
+    owned_dialog "$about" "$w" "the about window"
+    # Its "閉じる" (288, 176 px; 81 x 33).
+    xdotool mousemove --window "$about" 328 192
+    sleep 0.1
+    xdotool click 1
+    wait_for 50 hidden "$about" || fail "the about window's \"閉じる\" did not close it"
+    reg=$(open_registration "$w")
+    owned_dialog "$reg" "$w" "the registration window"
+    [[ $SHELL_TRAY == none ]] && return 0
+    tray_activate
+    sleep 0.5
+    [[ -z $(transient_for "$w") ]] || fail "the event window became owned by $(transient_for "$w")"
+    wait_for 50 is_active "$reg" ||
+        fail "a tray click left the registration window behind ($(active_window) active)"
+    xdotool windowminimize "$reg"
+    sleep 0.5
+    tray_activate
+    wait_for 50 shown_normal "$reg" ||
+        fail "a tray click left the minimised registration window away: $(describe "$reg")"
+    wait_for 50 is_active "$reg" ||
+        fail "a tray click left the registration window behind ($(active_window) active)"
+}
+
+owned_dialog() { # window owner name
+    [[ $(transient_for "$1") == "$2" ]] ||
+        fail "$3 is not owned by the event window (WM_TRANSIENT_FOR '$(transient_for "$1")')"
+    xprop -id "$1" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG ||
+        fail "$3 is no dialog: $(xprop -id "$1" _NET_WM_WINDOW_TYPE)"
+    [[ -z $(transient_for "$2") ]] || fail "the event window became owned by $(transient_for "$2")"
+}
+
+is_active() {
+    [[ $(active_window) == "$1" ]]
+}
+
+# With the modal registration window open, a tray click (or the tray menu's
+# "Soravinthequeの操作") and then the tray menu's exit end the program promptly; so does
+# SIGTERM, and the exit after the modal window was minimised.
+check_modal() {
+    local w reg ending
+    for ending in tray_exit operate_exit minimised_exit sigterm; do
+        [[ $ending != sigterm && $SHELL_TRAY == none ]] && continue
+        start_program
+        wait_for 150 main_window_visible || fail "the event window did not appear"
+        w=$(main_window_visible | head -1)
+        [[ $SHELL_TRAY == none ]] || wait_for 100 tray_icon_there || fail "no tray icon"
+        sleep 1
+        reg=$(open_registration "$w")
+        [[ $ending != minimised_exit ]] || xdotool windowminimize "$reg"
+        sleep 0.3
+        case $ending in
+        operate_exit) tray_menu 'Soravinthequeの操作(_S)' s ;;
+        *) [[ $SHELL_TRAY == none ]] || tray_activate ;;
+        esac
+        sleep 0.5
+        case $ending in
+        sigterm) kill -TERM "$APP_PID" ;;
+        *) tray_menu 'Soravinthequeの終了(_X)' x ;;
+        esac
+        wait_for 100 app_gone ||
+            fail "$ending with the registration window open did not end the program" \
+                "($(ps -o pcpu= -p "$APP_PID") % processor; the event window's owner:" \
+                "'$(transient_for "$w")', the registration window's '$(transient_for "$reg")')"
+        end_program
+    done
+}
+
+# The tray taken away while the window is in it brings the window back; the tray coming
+# back gets the icon again, and the way through it works.
+check_tray_off_on() {
+    local w
+    [[ $SHELL_TRAY == none ]] && return 0
+    w=$(main_window_visible | head -1)
+    first_click "$w"
+    click_button "$w" 136
+    wait_for 50 hidden "$w" || fail "\"ﾀｽｸﾄﾚｲへ\" left $(describe "$w")"
+    tray_off
+    wait_for 100 shown_normal "$w" || fail "the tray went, the window stayed away: $(describe "$w")"
+    tray_on
+    wait_for 150 tray_icon_there || fail "the tray came back without the icon"
+    click_button "$w" 136
+    wait_for 50 hidden "$w" || fail "\"ﾀｽｸﾄﾚｲへ\" after the tray's return left $(describe "$w")"
+    tray_activate
+    wait_for 50 shown_normal "$w" || fail "the icon after the tray's return: $(describe "$w")"
+}
+
+# --- The run ----------------------------------------------------------------------------
+
+start_x
+start_session
+install_program
+start_shell "$shell"
+printf 'CHECK:0\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
+case $check in
+tray_menu)
+    # From a program started into the tray (no event in the look-ahead).
+    [[ $SHELL_TRAY != none ]] || { echo "PASS: $shell has no tray"; exit 0; }
+    start_program
+    wait_for 150 tray_icon_there || fail "no tray icon"
+    sleep 1 # the panel lays the new icon out
+    check_tray_menu
+    ;;
+round_trips | tray_off_on | dialogs)
+    put_event "$(day_key 0)" "Today"
+    start_program
+    wait_for 150 main_window_visible || fail "the event window did not appear"
+    [[ $SHELL_TRAY == none ]] || wait_for 150 tray_icon_there || fail "no tray icon"
+    "check_$check"
+    ;;
+modal)
+    put_event "$(day_key 0)" "Today"
+    check_modal
+    ;;
+*) fail "unknown check $check" ;;
+esac
+end_program
+echo "PASS: $shell $check"
