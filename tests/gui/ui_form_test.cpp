@@ -446,7 +446,7 @@ TEST_F(FormTest, AnOwnerShownWhileItsModalChildIsOpenBringsTheChildToTheFront) {
         ui::QueueModalAction([&](ui::Form& shown) {
             QWidget* w = ui::qt::NativeWindow(shown);
             // The child is the active window when the owner is asked.
-            QApplication::setActiveWindow(w);
+            testing_support::MakeActive(w);
             c.ask(owner);
             QApplication::processEvents();
             ownerChain = TransientChain(ownerWindow->windowHandle());

@@ -304,8 +304,9 @@ check_tray_menu() {
     wait_for 50 bash -c '! sni_item' 2>/dev/null || true
 }
 
-# Twenty round trips through the tray (or, without one, through the place the desktop keeps
-# minimised windows) end where they started, the window normal each time.
+# Twenty round trips through the tray (or, without one, into the place the desktop keeps
+# minimised windows and back through a second start) end where they started, the window
+# normal each time, and the program asked for no activation without a time.
 check_round_trips() {
     local w start trip gaps=(0 0.05 0.2 0.5)
     w=$(main_window_visible | head -1)
@@ -320,8 +321,9 @@ check_round_trips() {
                 fail "trip $trip: without a tray, \"ﾀｽｸﾄﾚｲへ\" left the window $(describe "$w")"
             xprop -root -notype _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$w")" ||
                 fail "trip $trip: the minimised window is not in the desktop's window list"
-            # The overview and the dock activate it.
-            wmctrl -i -a "$(printf '0x%x' "$w")"
+            # A second start brings it back (and ends).
+            (cd "$WORK" && DBUS_SESSION_BUS_ADDRESS=$APP_BUS timeout 20 "$APP_DIR/soravintheque") \
+                >>"$WORK/second.log" 2>&1 || fail "trip $trip: the second start failed"
         else
             wait_for 50 hidden "$w" || fail "trip $trip: \"ﾀｽｸﾄﾚｲへ\" left $(describe "$w")"
             sleep "${gaps[trip % ${#gaps[@]}]}"
@@ -414,6 +416,7 @@ check_modal() {
         wait_for 150 main_window_visible || fail "the event window did not appear"
         w=$(main_window_visible | head -1)
         [[ $SHELL_TRAY == none ]] || wait_for 100 tray_icon_there || fail "no tray icon"
+        wait_for 50 shown_normal "$w" || fail "the event window did not open normal: $(describe "$w")"
         sleep 1
         reg=$(open_registration "$w")
         [[ $ending != minimised_exit ]] || xdotool windowminimize "$reg"
@@ -444,6 +447,7 @@ check_tray_off_on() {
     first_click "$w"
     click_button "$w" 136
     wait_for 50 hidden "$w" || fail "\"ﾀｽｸﾄﾚｲへ\" left $(describe "$w")"
+    sleep 1 # in the tray for a while
     tray_off
     if [[ $SHELL_NAME == plasma ]]; then
         # kded5's watcher outlives the panel and keeps the icon for the next one; without

@@ -194,8 +194,9 @@ apt_get install xvfb xauth trayer xdotool x11-utils dbus-daemon desktop-file-uti
     gtk-update-icon-cache hicolor-icon-theme procps >/dev/null
 
 icon_cache=/usr/share/icons/hicolor/icon-theme.cache
-out=$(apt-get -o DPkg::Lock::Timeout=600 -y --no-install-recommends install "$deb" 2>&1) ||
-    fail "apt install $deb: $out"
+# As a user installs it: apt install ./FILE.deb.
+out=$(cd "${deb%/*}" && apt -o DPkg::Lock::Timeout=600 -y --no-install-recommends \
+    install "./${deb##*/}" 2>&1) || fail "apt install $deb: $out"
 grep -q 'Processing triggers for desktop-file-utils' <<<"$out" ||
     fail "installing did not trigger the menu's cache: $out"
 grep -q soravintheque "$icon_cache" || fail "the icon theme's cache does not hold the icon"
@@ -211,11 +212,15 @@ for user in sora-a sora-b; do
     install -d -o "$user" -g "$user" -m 700 "/home/$user"
     install -d -o "$user" -g "$user" -m 700 "/tmp/sora-run-$user"
 done
+# The users run the steps from a copy they may read (the checkout may lie in root's home).
+steps=$(mktemp /tmp/sora-package-steps-XXXXXX.sh)
+cp "$self" "$steps"
+chmod 755 "$steps"
 as() {
     local user=$1
     shift
     runuser -u "$user" -- env -i HOME="/home/$user" USER="$user" PATH=/usr/bin:/bin \
-        LANG=C.UTF-8 TZ=UTC XDG_RUNTIME_DIR="/tmp/sora-run-$user" bash "$self" --step "$@"
+        LANG=C.UTF-8 TZ=UTC XDG_RUNTIME_DIR="/tmp/sora-run-$user" bash "$steps" --step "$@"
 }
 # Whatever a failed step left running ends with the test, by the ids the steps recorded.
 end_sessions() {

@@ -252,14 +252,23 @@ start_shell() {
         wait_for 300 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
             --method org.freedesktop.DBus.Properties.Get org.gnome.Shell ShellVersion ||
             fail "gnome-shell did not come up: $(tail -5 "$WORK/shell.log")"
-        # The shell opens in its overview; a user at the desktop has left it.
-        wait_for 100 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
-            --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' ||
-            fail "the overview did not close"
+        # The shell opens its overview once it has started; a user at the desktop has left it.
+        wait_for 100 shell_overview true || true
+        gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+            --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive \
+            '<false>' >/dev/null || fail "the overview did not close"
+        wait_for 100 shell_overview false || fail "the overview did not close"
+        sleep 0.5 # its closing animation
         ;;
     *) shell_start_panel ;;
     esac
     wait_for 300 shell_tray_ready || fail "$SHELL_NAME: no $SHELL_TRAY tray came up"
+}
+
+shell_overview() { # true|false: the overview of gnome-shell is open, or closed
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive 2>/dev/null |
+        grep -q "<$1>"
 }
 
 # The tray goes away: the panel ends, or the extension is switched off.
