@@ -267,11 +267,65 @@ popup_gone() {
     ! popup_shown
 }
 
+# Where the shell drew the program's StatusNotifier icon on the screen, "X Y": the rightmost
+# patch of the icon's red top in the panel's right half (the tray's place on every panel
+# here; a task button with the same icon is further left).
+host_icon_spot() {
+    local strip ox oy
+    case $SHELL_NAME in
+    plasma) strip=512x48 ox=512 oy=720 ;; # the panel at the bottom
+    *) strip=512x32 ox=512 oy=0 ;;
+    esac
+    import -display "$DISPLAY" -window root -crop "$strip+$ox+$oy" +repage -depth 8 txt:- 2>/dev/null |
+        awk -F'[,: ()]+' -v ox="$ox" -v oy="$oy" '
+            NR > 1 && $3 > 200 && $4 < 70 && $5 < 70 { n++; xs[n] = $1; ys[n] = $2; if ($1 > mx) mx = $1 }
+            END {
+                if (!n) exit 1
+                for (i = 1; i <= n; i++) if (xs[i] > mx - 24) { sx += xs[i]; sy += ys[i]; k++ }
+                printf "%d %d\n", ox + sx / k, oy + sy / k + 4
+            }'
+}
+
+# A click of the mouse button $1 on the icon where the shell drew it (XEmbed: the docked
+# window).
+host_click() {
+    local spot
+    if [[ $SHELL_TRAY == xembed ]]; then
+        xdotool mousemove --window "$(xembed_icon)" 4 4
+    else
+        spot=$(host_icon_spot) || fail "the shell shows no icon of the program"
+        xdotool mousemove ${spot}
+    fi
+    sleep 0.2
+    xdotool click "$1"
+}
+
+# An item chosen from the menu the shell shows on a right click of the icon: by its access
+# key where the menu takes one, in gnome-shell's menus by the arrow keys (the item's place,
+# the separator skipped).
+host_menu() { # label access-key place
+    host_click 3
+    if [[ $SHELL_TRAY == xembed ]]; then
+        wait_for 50 popup_shown || fail "right click on the icon showed no menu of the program"
+    else
+        sleep 1.5 # the shell draws its menu (under gnome-shell inside its own window)
+    fi
+    if [[ $SHELL_NAME == gnome* ]]; then
+        for _ in $(seq "$3"); do
+            xdotool key Down
+            sleep 0.2
+        done
+        xdotool key Return
+    else
+        xdotool key "$2"
+    fi
+}
+
 # --- The checks -------------------------------------------------------------------------
 
 # Right click shows the program's items, and each one works.
 check_tray_menu() {
-    local entries
+    local entries w
     case $SHELL_TRAY in
     sni)
         [[ $(item_menu) != /NO_DBUSMENU && -n $(item_menu) ]] ||
@@ -289,9 +343,9 @@ check_tray_menu() {
         ;;
     none) return 0 ;;
     esac
-    tray_menu 'Soravinthequeの操作(_S)' s
+    # The items chosen from the menu the shell shows on a right click of the icon, by hand.
+    host_menu 'Soravinthequeの操作' s 1
     wait_for 100 main_window_visible || fail "\"Soravinthequeの操作\" showed no window"
-    local w
     w=$(main_window_visible | head -1)
     wait_for 50 shown_normal "$w" || fail "\"Soravinthequeの操作\": $(describe "$w")"
     # Nothing was left waiting inside a call of the host: the icon still answers at once.
@@ -299,9 +353,15 @@ check_tray_menu() {
         timeout 5 bash -c "$(declare -f sni_item item_call item_property); APP_PID=$APP_PID; \
             item_property Status" >/dev/null || fail "the icon does not answer after the menu"
     fi
-    tray_menu 'Soravinthequeの終了(_X)' x
+    # A left click on the icon, by hand, brings the window back from the tray.
+    first_click "$w"
+    click_button "$w" 136
+    wait_for 50 hidden "$w" || fail "\"ﾀｽｸﾄﾚｲへ\" left $(describe "$w")"
+    sleep 0.5
+    host_click 1
+    wait_for 50 shown_normal "$w" || fail "a left click on the icon: $(describe "$w")"
+    host_menu 'Soravinthequeの終了' x 2
     wait_for 100 app_gone || fail "\"Soravinthequeの終了\" did not end the program"
-    wait_for 50 bash -c '! sni_item' 2>/dev/null || true
 }
 
 # Twenty round trips through the tray (or, without one, into the place the desktop keeps
