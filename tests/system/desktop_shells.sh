@@ -539,9 +539,9 @@ iconic_in_window_list() {
 }
 
 # Started by the session's autostart, the program races the shell: it starts before the
-# panel or the tray extension is there (shell_after_wm). Without an event it stays in the tray that comes a
-# moment later, never showing its window, and the shell draws its icon (not a placeholder);
-# without any tray it comes out where the desktop lists its windows.
+# panel or the tray extension is there (shell_after_wm). Without an event it stays in the
+# tray that comes a moment later, never showing its window, and the shell draws its icon
+# (not a placeholder); without any tray it comes out where the desktop lists its windows.
 check_log_on() {
     local w
     if [[ $SHELL_TRAY == none ]]; then
