@@ -8,7 +8,8 @@
 # last day of the look-ahead and back; "ｲﾍﾞﾝﾄ登録" opens the registration window, where the
 # month and day lists pick tomorrow and the first line gets a text that Enter saves; "閉じる"
 # closes it and "ﾀｽｸﾄﾚｲへ" puts the window back into the tray. Every minute one line: rounds so
-# far, resident and peak resident memory (VmRSS, VmHWM), open descriptors and threads. At the
+# far, resident and peak resident memory (VmRSS, VmHWM), open descriptors, threads, and the
+# resident memory's anonymous and file-backed parts (RssAnon, RssFile). At the
 # end the slope of each over the minutes after the first (least squares) and the peak against
 # its value after the first round.
 #
@@ -182,19 +183,22 @@ round() {
     wait_for 100 no_window_titled "$title" || fail "the window did not go into the tray"
 }
 
-figures() { # -> "rss_kb hwm_kb fds threads" of the measured process
+figures() { # -> "rss_kb hwm_kb fds threads anon_kb file_kb" of the measured process
     local fds
     fds=$(ls "/proc/$app/fd" | wc -l)
     awk -v fds="$fds" '$1 == "VmRSS:" {r = $2} $1 == "VmHWM:" {h = $2} $1 == "Threads:" {t = $2}
-        END {print r, h, fds, t}' "/proc/$app/status"
+        $1 == "RssAnon:" {a = $2} $1 == "RssFile:" {f = $2} END {print r, h, fds, t, a, f}' \
+        "/proc/$app/status"
 }
 
 echo "== soak: $minutes minutes, program $program${SORA_SOAK_WRAP:+ under $SORA_SOAK_WRAP}"
-printf '%6s %7s %10s %10s %6s %8s\n' minute rounds "rss kB" "peak kB" fds threads
+printf '%6s %7s %10s %10s %6s %8s %10s %10s\n' minute rounds "rss kB" "peak kB" fds threads \
+    "anon kB" "file kB"
 round
 rounds=1
-read -r rss1 hwm1 fds1 thr1 < <(figures)
-printf '%6s %7d %10d %10d %6d %8d\n' "round1" 1 "$rss1" "$hwm1" "$fds1" "$thr1"
+read -r rss1 hwm1 fds1 thr1 anon1 file1 < <(figures)
+printf '%6s %7d %10d %10d %6d %8d %10d %10d\n' "round1" 1 "$rss1" "$hwm1" "$fds1" "$thr1" \
+    "$anon1" "$file1"
 : >"$work/series"
 start=$(date +%s)
 for ((m = 1; m <= minutes; m++)); do
@@ -203,21 +207,28 @@ for ((m = 1; m <= minutes; m++)); do
         rounds=$((rounds + 1))
     done
     kill -0 "$app" 2>/dev/null || fail "the program ended"
-    read -r rss hwm fds thr < <(figures)
-    printf '%6d %7d %10d %10d %6d %8d\n' "$m" "$rounds" "$rss" "$hwm" "$fds" "$thr"
-    echo "$m $rss $hwm $fds $thr" >>"$work/series"
+    read -r rss hwm fds thr anon file < <(figures)
+    printf '%6d %7d %10d %10d %6d %8d %10d %10d\n' "$m" "$rounds" "$rss" "$hwm" "$fds" "$thr" \
+        "$anon" "$file"
+    echo "$m $rss $hwm $fds $thr $anon $file" >>"$work/series"
 done
 
-# Least-squares slope per minute of each column over the minutes after the first.
+# Least-squares slope per minute of a column over the minutes after the first (or from $2 on).
 slope() {
-    awk -v c="$1" '$1 > 1 {x = $1; y = $c; n++; sx += x; sy += y; sxx += x * x; sxy += x * y}
+    awk -v c="$1" -v from="${2:-2}" '$1 >= from {x = $1; y = $c; n++; sx += x; sy += y; sxx += x * x; sxy += x * y}
         END {d = n * sxx - sx * sx; printf "%.2f", (n > 1 && d != 0) ? (n * sxy - sx * sy) / d : 0}' \
         "$work/series"
 }
-read -r _ rssN hwmN fdsN thrN < <(tail -n 1 "$work/series")
+read -r _ rssN hwmN fdsN thrN _ < <(tail -n 1 "$work/series")
 echo "rounds: $rounds in $minutes minutes"
 echo "slope over minutes 2 to $minutes: resident $(slope 2) kB/min, peak $(slope 3) kB/min," \
-    "descriptors $(slope 4)/min, threads $(slope 5)/min"
+    "descriptors $(slope 4)/min, threads $(slope 5)/min; of the resident: anonymous $(slope 6) kB/min," \
+    "file pages $(slope 7) kB/min"
+if ((minutes >= 10)); then
+    half=$((minutes / 2 + 1))
+    echo "slope over minutes $half to $minutes: resident $(slope 2 "$half") kB/min," \
+        "peak $(slope 3 "$half") kB/min, anonymous $(slope 6 "$half") kB/min"
+fi
 ratio=$(awk -v a="$hwmN" -v b="$hwm1" 'BEGIN {printf "%.3f", a / b}')
 echo "peak after round one $hwm1 kB, at the end $hwmN kB: ratio $ratio" \
     "(goal <= 1.10: $(awk -v r="$ratio" 'BEGIN {print (r <= 1.10) ? "met" : "MISSED"}'))"
