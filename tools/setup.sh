@@ -16,7 +16,7 @@ if [[ ${1:-} == --test ]]; then
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth trayer xdotool x11-utils imagemagick dbus-x11 desktop-file-utils
         openbox xfwm4 wmctrl libglib2.0-bin systemd dex weston xwayland
-        strace time faketime
+        strace time faketime libxtst-dev
     )
 elif [[ -n ${1:-} ]]; then
     echo "usage: $0 [--test]" >&2
