@@ -1,5 +1,9 @@
 // The program: one instance per program folder (a later start shows the running one's window
-// and ends), the display check, then the toolkit, Main inside the error trap and the event loop.
+// and ends, or says why it cannot), the display check, then the toolkit, Main inside the error trap
+// and the event loop.
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/mdl_main.h"
 #include "platform/desktop_start.h"
 #include "platform/single_instance.h"
@@ -8,10 +12,14 @@
 
 int main(int argc, char** argv) {
     // Before anything is built: on the common path this is one failed connect.
-    const auto instance = platform::ClaimInstance(platform::InstancePathsFor(
-        platform::RunningProgramFolder(), platform::UserRuntimeFolder()));
+    const auto instance = platform::ClaimInstance(platform::InstancePlacesFor(
+        platform::RunningProgramFolder(), std::getenv("XDG_RUNTIME_DIR")));
     if (instance->HandedOver()) {
         return 0;
+    }
+    if (!instance->Runs()) {
+        std::fprintf(stderr, "soravintheque: %s\n", instance->Refusal().c_str());
+        return 1;
     }
     platform::StartOnDisplay([&] { ui::StartToolkit(argc, argv); });
     return ui::RunProgram(argc, argv, [&] {

@@ -12,9 +12,10 @@
 #include "platform/date_change.h"
 #include "platform/end_signals.h"
 #include "platform/paths.h"
-#include "toollib/kespar_cmd.h"
+#include "store/event_dir.h"
 #include "ui/error_trap.h"
 #include "ui/services.h"
+#include "ui/toolkit.h"
 
 // The compiled-in icon lives in the calendar library's resources.
 static void InitCalendarResources() {
@@ -31,10 +32,6 @@ namespace {
 // The day the running program last looked ahead from.
 core::Date lookedAheadOn;
 
-toollib::KesparCmd& K() {
-    return toollib::Shared();
-}
-
 // "Soravintheque", one NUL, then blanks up to 64 characters, as 64 bytes of code page 932.
 void FillTip(TaskTray::NOTIFYICONDATA& record) {
     core::Text tip = core::Text(u"Soravintheque") + u'\0';
@@ -42,14 +39,6 @@ void FillTip(TaskTray::NOTIFYICONDATA& record) {
     const std::string bytes = core::cp932::Encode(tip);
     std::memset(record.szTip, 0, sizeof record.szTip);
     std::memcpy(record.szTip, bytes.data(), std::min(bytes.size(), sizeof record.szTip));
-}
-
-// What the event window shows when the look-ahead found no day with events.
-void ShowNoEvents(forms::FrmEvent& frmEvent) {
-    frmEvent.CmdDayChange(0).SetEnabled(false);
-    frmEvent.CmdDayChange(1).SetEnabled(false);
-    frmEvent.PicMsg.SetVisible(true);
-    K().PrintMsg3D(frmEvent.PicMsg, 0, u"本日のイベントはありません");
 }
 
 void RemindIfDateChanged() {
@@ -67,7 +56,7 @@ void RemindIfDateChanged() {
         return;
     }
     frmEvent.ShowTodayWithoutEvents();
-    ShowNoEvents(frmEvent);
+    frmEvent.ShowNoEvents();
 }
 
 // A program folder whose native name holds a character that Windows-form paths read as a
@@ -98,8 +87,17 @@ void Main() {
     // Read before anything else reads the date: a midnight passing during start-up is then
     // looked at once more by the first check of the date.
     lookedAheadOn = platform::CurrentClock().Today();
-    EventDir = store::EventDirFor(platform::ProgramFolder());
-    K().DirMake(EventDir);
+    const core::Text eventDir = store::ChooseEventDir(platform::ProgramFolder());
+    if (eventDir.empty()) {
+        // The user's own folder, for a program folder the user may not write, cannot be named.
+        ui::MsgBox(u"イベントを保存するフォルダの名前に使えない文字が含まれているため、起動できませ"
+                   u"ん。\r\n" +
+                       platform::FromNativeName(store::UserEventFolder()),
+                   ui::vbCritical, u"Soravintheque");
+        return;
+    }
+    store::SetEventDir(eventDir);
+    store::MakeEventDir();
     CheckDays = store::CheckDaysOf(ReadCheckDays());
     TrayIcon.cbSize = sizeof(TaskTray::NOTIFYICONDATA);
 
@@ -119,13 +117,15 @@ void Main() {
         [] { ui::Trapped([] { forms::TheFrmEvent().TrayAppeared(); }); });
     platform::SetTrayMissingListener(
         [] { ui::Trapped([] { forms::TheFrmEvent().TrayMissing(); }); });
+    // Trays that draw the icon's menu themselves show the one the window pops up.
+    ui::SetTrayMenu(frmEvent, frmEvent.MnuTray);
     TaskTray::Shell_NotifyIconA(TaskTray::NIM_ADD, TrayIcon);
 
     if (found) {
         frmEvent.ShowEvent(*found);
         return;
     }
-    ShowNoEvents(frmEvent);
+    frmEvent.ShowNoEvents();
     frmEvent.GoToTray();
 }
 
@@ -141,7 +141,7 @@ void LoadDayEvents(core::Text key) {
         frmMain.TxtEvent(static_cast<int16_t>(slot - 1)).SetText(store::kPlaceholder);
         frmEvent.LblEvent(static_cast<int16_t>(slot - 1)).SetCaption(store::kPlaceholder);
     }
-    if (!K().ExistFile(store::DayFilePath(key))) {
+    if (!store::DayExists(key)) {
         return;
     }
     const store::DaySlots daySlots = store::ReadDaySlots(key);
@@ -181,6 +181,9 @@ void WatchSessionEnd() {
     });
     QObject::connect(app, &QCoreApplication::aboutToQuit,
                      [] { ui::Trapped([] { forms::TheFrmEvent().EndProgram(); }); });
+    // The display going away ends the program from inside the toolkit: the line being edited
+    // is saved first, as the event window's unload saves it.
+    ui::WhenDisplayLost([] { forms::FrmMain::SaveEditedEventIfLoaded(); });
 }
 
 } // namespace MdlMain

@@ -30,7 +30,8 @@ void LoadDayEvents(core::Text key);
 // The registration window's two settings from the settings file, or "0" and unticked.
 void LoadSettings();
 
-// The event folder and the settings reader are the store's.
+// The event folder and the settings reader are the store's, as are the day files: callers ask
+// the store.
 using store::EventDir;
 using store::ReadCheckDays;
 
@@ -43,7 +44,8 @@ void WatchDateChange();
 
 // Ends the program cleanly when the desktop session ends: SIGTERM, SIGHUP and SIGINT (through a
 // self-pipe into the event loop) and the session manager's quit end it as the event window's
-// unload does; the session manager's request to save saves an event line being edited.
+// unload does; the session manager's request to save, and the display going away, save an
+// event line being edited.
 void WatchSessionEnd();
 
 } // namespace MdlMain

@@ -16,7 +16,8 @@ FrmAbout::FrmAbout()
                 .ControlBox = false,
                 .MaxButton = false,
                 .MinButton = false,
-                .StartUpPosition = ui::vbStartUpOwner}) {
+                .StartUpPosition = ui::vbStartUpOwner,
+                .Icon = MdlMain::kWindowIconPath}) {
     CmdClose.Click = Handler(&FrmAbout::CmdClose_Click);
     // No close box; a close the window manager offers anyway is this button.
     SetCloseButton(CmdClose);

@@ -1,5 +1,7 @@
 #include "forms/frm_event.h"
 
+#include <optional>
+
 #include "app/mdl_main.h"
 #include "app/task_tray.h"
 #include "app/version.h"
@@ -91,21 +93,25 @@ void FrmEvent::ShowToday() {
 }
 
 void FrmEvent::ShowEvent(int16_t n) {
+    LookAhead(n);
+    ui::Beep();
+    Show(ui::vbModeless);
+}
+
+void FrmEvent::LookAhead(int16_t n) {
     maxOffset_ = n;
-    const core::Date today = platform::CurrentClock().Today();
+    listStart_ = platform::CurrentClock().Today();
     for (int16_t i = 0; i <= n; ++i) {
         dateList_.at(static_cast<size_t>(i)) =
-            K().ChangeDate(8, core::DateText(core::AddDays(today, i)), u"/");
+            K().ChangeDate(8, core::DateText(core::AddDays(listStart_, i)), u"/");
     }
     for (int16_t i = 0; i <= maxOffset_; ++i) {
-        if (K().ExistFile(store::DayFilePath(ListedDayKey(i)))) {
+        if (store::DayExists(ListedDayKey(i))) {
             currentOffset_ = i;
             break;
         }
     }
     ShowTargetDay();
-    ui::Beep();
-    Show(ui::vbModeless);
 }
 
 void FrmEvent::StartNewDay() {
@@ -118,17 +124,25 @@ void FrmEvent::StartNewDay() {
 void FrmEvent::ShowTodayWithoutEvents() {
     maxOffset_ = 0;
     currentOffset_ = 0;
-    dateList_[0] = K().ChangeDate(8, core::DateText(platform::CurrentClock().Today()), u"/");
+    listStart_ = platform::CurrentClock().Today();
+    dateList_[0] = K().ChangeDate(8, core::DateText(listStart_), u"/");
     ShowTargetDay();
 }
 
-// The day key of a listed date: the last four characters of yyyy/mm/dd without its slashes.
 core::Text FrmEvent::ListedDayKey(int16_t offset) {
-    const core::Text e = K().EraseString(dateList_.at(static_cast<size_t>(offset)), u"/");
-    return e.substr(e.size() >= 4 ? e.size() - 4 : 0);
+    return store::DayKeyOf(core::AddDays(listStart_, offset));
+}
+
+void FrmEvent::ShowNoEvents() {
+    CmdDayChange(0).SetEnabled(false);
+    CmdDayChange(1).SetEnabled(false);
+    PicMsg.SetVisible(true);
+    K().PrintMsg3D(PicMsg, 0, u"本日のイベントはありません");
+    noEventsShown_ = true;
 }
 
 void FrmEvent::ShowTargetDay() {
+    noEventsShown_ = false;
     if (currentOffset_ == 0) {
         PicMsg.SetVisible(true);
         K().PrintMsg3D(PicMsg, 0, u"↑本日のイベント情報");
@@ -177,6 +191,7 @@ void FrmEvent::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
 
 void FrmEvent::ShowFromTray() {
     waitingForTray_ = false;
+    inTray_ = false;
     SetVisible(true);
     SetWindowState(ui::vbNormal);
 }
@@ -185,24 +200,34 @@ void FrmEvent::GoToTray() {
     SetWindowState(ui::vbMinimized);
     if (TrayThere()) {
         waitingForTray_ = false;
+        inTray_ = true;
         SetVisible(false);
     } else {
-        // Hidden without a tray there would be no way back: stay on the task bar.
+        // Hidden without a tray there would be no way back: stay where the desktop keeps
+        // minimised windows. (Showing a shown window again would bring it to the front.)
         waitingForTray_ = true;
-        SetVisible(true);
+        inTray_ = false;
+        if (!Visible()) {
+            SetVisible(true);
+        }
     }
 }
 
 void FrmEvent::TrayAppeared() {
     if (waitingForTray_ && WindowState() == ui::vbMinimized) {
+        inTray_ = true;
         SetVisible(false);
     }
     waitingForTray_ = false;
 }
 
 void FrmEvent::TrayMissing() {
-    if (!Visible() && WindowState() == ui::vbMinimized) {
+    // Whether the window went into the tray is the window's own record: a hidden window's
+    // state as the window system keeps it need not say minimised any more.
+    if (!Visible() && inTray_) {
+        inTray_ = false;
         waitingForTray_ = true;
+        SetWindowState(ui::vbMinimized);
         SetVisible(true);
     }
 }
@@ -250,6 +275,15 @@ void FrmEvent::EndProgram() {
 
 void FrmEvent::CmdSet_Click() {
     TheFrmMain().Show(ui::vbModal, this);
+    // A window that said no day had events would go on saying so over the day just
+    // registered: it looks ahead again, as a start would now.
+    if (noEventsShown_) {
+        const int16_t checkDays = store::CheckDaysOf(MdlMain::ReadCheckDays());
+        if (const std::optional<int16_t> found = store::ScanLookAhead(checkDays)) {
+            MdlMain::CheckDays = checkDays;
+            LookAhead(*found);
+        }
+    }
 }
 
 void FrmEvent::MnuEvent_Click() {

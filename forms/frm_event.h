@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/civil_date.h"
 #include "core/text.h"
 #include "ui/form.h"
 
@@ -24,6 +25,9 @@ public:
     void StartNewDay();
     // Today alone in the look-ahead list, shown with its events (none, for the caller).
     void ShowTodayWithoutEvents();
+    // The look-ahead found no day with events: both day buttons disabled and the message
+    // "本日のイベントはありません" drawn over the countdown line.
+    void ShowNoEvents();
     // Shows the window in its normal size, as a left click on the tray icon does.
     void ShowFromTray();
 
@@ -184,6 +188,9 @@ protected:
 
 private:
     void ShowToday();
+    // ShowEvent without the beep and the showing: the dates for offsets 0 to n, the nearest
+    // day that has a file shown.
+    void LookAhead(int16_t n);
     core::Text ListedDayKey(int16_t offset);
     void ShowTargetDay();
     void UpdateDayButtons();
@@ -198,10 +205,15 @@ private:
     void MnuVersion_Click();
 
     std::array<core::Text, 6> dateList_;
+    // The date at offset 0 of the list.
+    core::Date listStart_;
     int16_t currentOffset_ = 0;
     int16_t maxOffset_ = 0;
     // Sent to the tray while none was there: hide once one appears.
     bool waitingForTray_ = false;
+    bool inTray_ = false; // hidden into the tray, which is to bring it back
+    // The message that no day has events is drawn (and no day shown since).
+    bool noEventsShown_ = false;
 };
 
 // The single instance, created and initialised on first use.

@@ -1,13 +1,18 @@
 #include "forms/frm_main.h"
 
 #include "app/mdl_main.h"
+
+#include <algorithm>
+
 #include "core/civil_date.h"
 #include "core/cp932.h"
+#include "core/errors.h"
 #include "core/numbers.h"
 #include "platform/paths.h"
 #include "platform/shell_link.h"
 #include "store/event_store.h"
 #include "toollib/kespar_cmd.h"
+#include "ui/error_trap.h"
 #include "ui/services.h"
 
 namespace forms {
@@ -79,8 +84,7 @@ std::vector<core::Text> FrmMain::DayEntries() {
 }
 
 core::Text FrmMain::ChosenKey() {
-    return K().ItoS(LeadingNumber(CmbMonth.Text()), 2, 0) +
-           K().ItoS(LeadingNumber(CmbDay.Text()), 2, 0);
+    return store::DayKey(LeadingNumber(CmbMonth.Text()), LeadingNumber(CmbDay.Text()));
 }
 
 void FrmMain::Form_Load() {
@@ -88,15 +92,41 @@ void FrmMain::Form_Load() {
 }
 
 void FrmMain::Form_Unload(int16_t& Cancel) {
-    (void)Cancel;
-    store::WriteSettings(CmbCheckDay.Text(), ChkStartUp.Value());
+    // A line that could not be saved, or settings that cannot be written, keep the window
+    // open with what the user chose, to try again at the next close.
+    if (!SaveUnsaved()) {
+        Cancel = 1;
+        return;
+    }
+    // The shortcut first, so that a ticked box that cannot start the program at log-on is
+    // saved unticked rather than believed.
     if (ChkStartUp.Value() == ui::vbChecked) {
-        const core::Text target = K().AddDirSep(platform::ProgramFolder()) +
-                                  BaseName(platform::ProgramFileName()) + u".Exe";
-        platform::fCreateShellLink(kStartUpFolder, kLinkName, target, u"");
+        const core::Text folder = K().AddDirSep(platform::ProgramFolder());
+        const core::Text target = folder + BaseName(platform::ProgramFileName()) + u".Exe";
+        if (platform::fCreateShellLink(kStartUpFolder, kLinkName, target, u"") == 0) {
+            SayNoShortcut(target);
+            ChkStartUp.SetValue(ui::vbUnchecked);
+            platform::fRemoveShellLink(kStartUpFolder, kLinkName);
+        }
     } else {
         platform::fRemoveShellLink(kStartUpFolder, kLinkName);
     }
+    try {
+        store::WriteSettings(CmbCheckDay.Text(), ChkStartUp.Value());
+    } catch (const core::RuntimeError&) {
+        ReportSaveFailure();
+        Cancel = 1;
+    }
+}
+
+void FrmMain::SayNoShortcut(const core::Text& target) {
+    const bool control =
+        std::any_of(target.begin(), target.end(), [](char16_t c) { return c < u' '; });
+    const core::Text why =
+        control ? u"プログラムのフォルダ名に改行などの制御文字が含まれているため、" : u"";
+    ui::MsgBox(why + u"ｽﾀｰﾄｱｯﾌﾟにｼｮｰﾄｶｯﾄを登録できません。ﾁｪｯｸを外して保存します。\n\n" +
+                   platform::NativeDisplayName(target),
+               ui::vbOKOnly + ui::vbExclamation);
 }
 
 void FrmMain::CmbMonth_Click() {
@@ -122,6 +152,7 @@ void FrmMain::CmdEdit_Click(int16_t Index) {
 }
 
 void FrmMain::TxtEvent_GotFocus(int16_t Index) {
+    textAtEdit_[static_cast<size_t>(Index)] = TxtEvent(Index).Text();
     TxtEvent(Index).SetBackColor(ui::SystemColor(ui::COLOR_WINDOW));
     K().SelAllText(TxtEvent(Index));
 }
@@ -163,33 +194,62 @@ void FrmMain::TxtEvent_KeyPress(int16_t Index, int16_t& KeyAscii) {
     }
 }
 
-void FrmMain::SaveDay() {
-    store::DaySlots daySlots;
-    for (int16_t i = 0; i < store::kSlots; ++i) {
-        daySlots[static_cast<size_t>(i)] = TxtEvent(i).Text();
+void FrmMain::KeepUnsaved(int16_t Index) {
+    const core::Text key = ChosenKey();
+    std::erase_if(unsaved_, [&](const UnsavedLine& u) { return u.key == key && u.slot == Index; });
+    unsaved_.push_back({key, Index, TxtEvent(Index).Text()});
+}
+
+bool FrmMain::SaveUnsaved() {
+    bool shownDayChanged = false;
+    while (!unsaved_.empty()) {
+        const UnsavedLine& u = unsaved_.front();
+        try {
+            shownDayChanged = store::SaveDayLine(u.key, u.slot, u.text) || shownDayChanged;
+        } catch (const core::RuntimeError&) {
+            ReportSaveFailure();
+            return false;
+        }
+        unsaved_.erase(unsaved_.begin());
     }
-    store::SaveDay(ChosenKey(), daySlots);
+    if (shownDayChanged) {
+        // Another writer saved lines of the day since it was shown: show them.
+        MdlMain::LoadDayEvents(ChosenKey());
+    }
+    return true;
+}
+
+void FrmMain::ReportSaveFailure() {
+    // The error as the trap names it, with the file; the program runs on.
+    ui::MsgBox(ui::ErrorMessage(std::current_exception()), ui::vbOKOnly + ui::vbCritical);
 }
 
 void FrmMain::TxtEvent_LostFocus(int16_t Index) {
-    // The day is saved as the five boxes stand whenever any of them holds an event, and
-    // removed when none does, so an emptied line leaves the file at once.
-    SaveDay();
+    // The line is saved whenever it is left; the day's file goes when no line holds an event
+    // any more, so an emptied line leaves the file at once. A line that cannot be saved
+    // stays in its box and is tried again with the next line left and at the close.
     TxtEvent(Index).SetBackColor(ui::SystemColor(ui::COLOR_BTNFACE));
     TxtEvent(Index).SetEnabled(false);
+    // A line left as it stood is not written: the box may show less than the file holds (a
+    // line longer than the box takes).
+    if (TxtEvent(Index).Text() != textAtEdit_[static_cast<size_t>(Index)]) {
+        KeepUnsaved(Index);
+    }
+    SaveUnsaved();
 }
 
-void FrmMain::SaveEditedEventIfLoaded() {
+bool FrmMain::SaveEditedEventIfLoaded() {
     FrmMain& f = TheFrmMain();
     if (!f.IsLoaded()) {
-        return;
+        return true;
     }
     for (int16_t i = 0; i < store::kSlots; ++i) {
         if (f.TxtEvent(i).Enabled()) {
-            f.SaveDay();
-            return;
+            f.KeepUnsaved(i);
+            break;
         }
     }
+    return f.SaveUnsaved();
 }
 
 void FrmMain::CmdDelete_Click() {
@@ -200,7 +260,8 @@ void FrmMain::CmdDelete_Click() {
         ui::vbYes) {
         return;
     }
-    K().ExistKill(store::DayFilePath(key));
+    std::erase_if(unsaved_, [&](const UnsavedLine& u) { return u.key == key; });
+    store::DeleteDay(key);
     MdlMain::LoadDayEvents(key);
 }
 

@@ -3,7 +3,9 @@
 // and the start-up shortcut), loaded with the window and written when it closes.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/text.h"
 #include "ui/form.h"
@@ -14,9 +16,10 @@ class FrmMain : public ui::Form {
 public:
     FrmMain();
 
-    // Saves the event line being edited, as leaving it would, when the window is loaded and a
-    // line is being edited; otherwise does nothing (and does not load the window).
-    static void SaveEditedEventIfLoaded();
+    // Saves the event line being edited, as leaving it would, and any line whose save failed
+    // before, when the window is loaded; otherwise does nothing (and does not load the window).
+    // A save that fails is told in the error box; false then.
+    static bool SaveEditedEventIfLoaded();
 
     ui::ControlArray<ui::Frame> Frame{this};
     ui::Frame Frame1{Frame,
@@ -141,7 +144,25 @@ private:
     static std::vector<core::Text> DayEntries();
     // The chosen date's key, formed afresh from the two lists (00 for a list without choice).
     core::Text ChosenKey();
-    void SaveDay();
+    // An event line left, or one whose save failed: kept with its date until it is saved.
+    struct UnsavedLine {
+        core::Text key;
+        int16_t slot;
+        core::Text text;
+    };
+    // Takes the box's line of the chosen date as one to save.
+    void KeepUnsaved(int16_t Index);
+    // Saves the lines kept, oldest first; at the first that fails, tells why (the error box
+    // with the file) and returns false, the lines still kept.
+    bool SaveUnsaved();
+    // The error box for the file error being handled.
+    static void ReportSaveFailure();
+    // Tells that the start-up shortcut cannot be made for the target.
+    static void SayNoShortcut(const core::Text& target);
+
+    std::vector<UnsavedLine> unsaved_;
+    // Each box's text when its editing began.
+    std::array<core::Text, 5> textAtEdit_;
 
     void CmbMonth_Click();
     void CmbDay_Click();

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzing::StoreFolder folder;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     folder.Put("0123.edt", bytes);
-    if (!store::DayFileExists(u"0123")) {
+    if (!store::DayExists(u"0123")) {
         std::abort();
     }
     const store::DaySlots slots = store::ReadDaySlots(u"0123");

@@ -1,5 +1,5 @@
 // A temporary Event folder for the reader fuzzers: made once per process, named as the program
-// names it (Windows form, trailing backslash) in store::EventDir, removed at exit.
+// names it (Windows form, trailing backslash) through store::SetEventDir, removed at exit.
 #pragma once
 
 #include <unistd.h>
@@ -24,7 +24,7 @@ public:
             std::abort();
         }
         native_ = name;
-        store::EventDir = platform::FromNative(native_) + u"\\";
+        store::SetEventDir(platform::FromNative(native_) + u"\\");
     }
     ~StoreFolder() {
         std::error_code ignored;
@@ -41,6 +41,9 @@ public:
             std::abort();
         }
     }
+
+    const std::string& Native() const { return native_; }
+    std::string Path(const std::string& name) const { return native_ + "/" + name; }
 
 private:
     std::string native_;

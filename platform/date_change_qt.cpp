@@ -26,9 +26,8 @@ constexpr int64_t kPastMidnightNs = 5'000'000;
 } // namespace
 
 DateChangeWatchQt::DateChangeWatchQt(std::string zoneFile) {
-    const size_t slash = zoneFile.rfind('/');
-    zoneFolder_ = slash == std::string::npos ? "." : zoneFile.substr(0, slash + 1);
-    zoneName_ = slash == std::string::npos ? zoneFile : zoneFile.substr(slash + 1);
+    zoneFolder_ = posix::Parent(zoneFile);
+    zoneName_ = posix::BaseName(zoneFile);
 }
 
 DateChangeWatchQt::~DateChangeWatchQt() {
@@ -37,12 +36,6 @@ DateChangeWatchQt::~DateChangeWatchQt() {
     }
     delete timerNotifier_;
     delete zoneNotifier_;
-    if (timerFd_ >= 0) {
-        close(timerFd_);
-    }
-    if (inotifyFd_ >= 0) {
-        close(inotifyFd_);
-    }
 }
 
 void DateChangeWatchQt::Start(std::function<void()> notice) {
@@ -50,20 +43,20 @@ void DateChangeWatchQt::Start(std::function<void()> notice) {
         return;
     }
     notice_ = std::move(notice);
-    timerFd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (timerFd_ >= 0) {
-        timerNotifier_ = new QSocketNotifier(timerFd_, QSocketNotifier::Read);
+    timerFd_ = posix::Fd(timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC));
+    if (timerFd_.Valid()) {
+        timerNotifier_ = new QSocketNotifier(timerFd_.Get(), QSocketNotifier::Read);
         QObject::connect(timerNotifier_, &QSocketNotifier::activated, this,
                          &DateChangeWatchQt::TimerReady);
         ArmMidnight();
     }
     // The zone file is usually a link that is replaced, not written: watch its folder for
     // its name, as the link is created, moved in, written or removed.
-    inotifyFd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (inotifyFd_ >= 0 &&
-        inotify_add_watch(inotifyFd_, zoneFolder_.c_str(),
+    inotifyFd_ = posix::Fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (inotifyFd_.Valid() &&
+        inotify_add_watch(inotifyFd_.Get(), zoneFolder_.c_str(),
                           IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE | IN_ATTRIB) >= 0) {
-        zoneNotifier_ = new QSocketNotifier(inotifyFd_, QSocketNotifier::Read);
+        zoneNotifier_ = new QSocketNotifier(inotifyFd_.Get(), QSocketNotifier::Read);
         QObject::connect(zoneNotifier_, &QSocketNotifier::activated, this,
                          &DateChangeWatchQt::ZoneReady);
     }
@@ -81,12 +74,12 @@ void DateChangeWatchQt::ArmMidnight() {
     expiry.it_value.tv_sec = static_cast<time_t>(at / 1'000'000'000);
     expiry.it_value.tv_nsec = static_cast<long>(at % 1'000'000'000);
     // Cancelled when the clock is set, which is a notice of its own.
-    timerfd_settime(timerFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry, nullptr);
+    timerfd_settime(timerFd_.Get(), TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry, nullptr);
 }
 
 void DateChangeWatchQt::TimerReady() {
     uint64_t expirations = 0;
-    const ssize_t got = read(timerFd_, &expirations, sizeof expirations);
+    const ssize_t got = read(timerFd_.Get(), &expirations, sizeof expirations);
     if (got < 0 && errno != ECANCELED) {
         return; // nothing to read after all
     }
@@ -98,7 +91,7 @@ void DateChangeWatchQt::ZoneReady() {
     alignas(inotify_event) char buffer[4096];
     bool zone = false;
     ssize_t got;
-    while ((got = read(inotifyFd_, buffer, sizeof buffer)) > 0) {
+    while ((got = read(inotifyFd_.Get(), buffer, sizeof buffer)) > 0) {
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             if ((event->mask & IN_Q_OVERFLOW) != 0 ||
@@ -136,7 +129,7 @@ void DateChangeWatchQt::Notice() {
     }
     // Every notice may move the next midnight (a new day, a set clock, another zone), and a
     // set clock has cancelled the timer.
-    if (timerFd_ >= 0) {
+    if (timerFd_.Valid()) {
         ArmMidnight();
     }
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/date_change.h"
+#include "platform/posix_p.h"
 
 class QSocketNotifier;
 
@@ -36,8 +37,8 @@ private:
     std::string zoneFolder_;
     std::string zoneName_;
     std::function<void()> notice_;
-    int timerFd_ = -1;
-    int inotifyFd_ = -1;
+    posix::Fd timerFd_;
+    posix::Fd inotifyFd_;
     QSocketNotifier* timerNotifier_ = nullptr;
     QSocketNotifier* zoneNotifier_ = nullptr;
     std::thread busThread_;

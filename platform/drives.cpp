@@ -50,10 +50,9 @@ bool IsRemovableBlockDevice(const std::string& sysFolder) {
     if (ReadFirstLine(sysFolder + "/removable") == "1") {
         return true;
     }
-    // A partition carries no flag of its own: its disk is the folder above it.
-    const size_t slash = sysFolder.rfind('/');
-    return slash != std::string::npos && access((sysFolder + "/partition").c_str(), F_OK) == 0 &&
-           ReadFirstLine(sysFolder.substr(0, slash) + "/removable") == "1";
+    // A partition carries no flag of its own: its disk's counts.
+    const std::string disk = mounts::DiskFolder(sysFolder);
+    return disk != sysFolder && ReadFirstLine(disk + "/removable") == "1";
 }
 
 uint32_t TypeOfMount(const mounts::Mount& m) {
@@ -72,8 +71,7 @@ uint32_t TypeOfMount(const mounts::Mount& m) {
         return DRIVE_REMOTE;
     }
     const std::string sys = mounts::BlockDeviceFolder(m);
-    const std::string name = sys.substr(sys.rfind('/') + 1);
-    if (name.rfind("sr", 0) == 0) {
+    if (posix::BaseName(sys).rfind("sr", 0) == 0) {
         return DRIVE_CDROM;
     }
     return IsRemovableBlockDevice(sys) ? DRIVE_REMOVABLE : DRIVE_FIXED;
@@ -86,8 +84,8 @@ std::string SystemLibraryFolder() {
     }
     char buf[PATH_MAX];
     std::string path = realpath(info.dli_fname, buf) != nullptr ? buf : info.dli_fname;
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+    const std::string folder = posix::Parent(path);
+    return folder == "." ? std::string("/") : folder;
 }
 
 class LinuxDriveService final : public DriveService {

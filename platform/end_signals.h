@@ -8,7 +8,9 @@
 namespace platform {
 
 // Runs `onEnd` on the event loop after each such signal. The first call installs the signal
-// handlers (the event loop's application must exist); a later call replaces `onEnd`.
+// handlers (the event loop's application must exist); a later call replaces `onEnd`. A few
+// seconds after the first signal a program still running ends by that signal's default
+// action, so an event loop that never gets to `onEnd` cannot keep it alive.
 void WatchEndSignals(std::function<void()> onEnd);
 
 } // namespace platform

@@ -109,29 +109,44 @@ std::string NativeOrThrow(core::TextView path) {
 // No file the program writes comes near this size; a larger one is read no further.
 constexpr off_t kLargestStoredFile = 16 * 1024 * 1024;
 
-// Removes what an earlier write of the same file left when the process was killed between
-// creating its temporary file and renaming it: "name.XXXXXX" files over a minute old, so a
-// write still under way in another process keeps its own.
-void RemoveStaleTemporaries(const std::string& folder, const std::string& native) {
-    const std::string base = posix::BaseName(native);
-    posix::Dir dir(folder);
-    if (!dir.Valid()) {
-        return;
+// The temporary files of a writer's own: "." + target name + "." + mark + six characters.
+bool IsTemporaryOf(std::string_view name, std::string_view mark) {
+    constexpr size_t kRandom = 6;
+    if (name.size() < 1 + 1 + 1 + mark.size() + kRandom || name[0] != '.') {
+        return false;
     }
-    const int dfd = dir.Fd();
-    const time_t now = time(nullptr);
-    while (const dirent* e = dir.Next()) {
-        const std::string name = e->d_name;
-        if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 ||
-            name[base.size()] != '.') {
-            continue;
-        }
+    const size_t at = name.size() - kRandom - mark.size();
+    return name[at - 1] == '.' && name.substr(at, mark.size()) == mark;
+}
+
+FileStamp StampOf(const struct stat& st) {
+    FileStamp s;
+    s.device = static_cast<uint64_t>(st.st_dev);
+    s.inode = static_cast<uint64_t>(st.st_ino);
+    s.mode = static_cast<uint32_t>(st.st_mode);
+    s.size = static_cast<int64_t>(st.st_size);
+    s.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
+// The file a symlink chain ends at (the path itself when it is no link); false for a loop.
+bool FollowLinks(const std::string& native, std::string& target) {
+    target = native;
+    for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
-        if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            now - st.st_mtime > 60) {
-            unlinkat(dfd, e->d_name, 0);
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return true;
         }
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = readlink(target.c_str(), link.data(), link.size());
+        if (n < 0) {
+            return true;
+        }
+        link.resize(static_cast<size_t>(n));
+        target = (!link.empty() && link[0] == '/') ? link : posix::Parent(target) + "/" + link;
     }
+    return false;
 }
 
 } // namespace
@@ -253,31 +268,128 @@ std::vector<core::Text> ReadAllLines(core::TextView path) {
     return lines;
 }
 
-void WriteFileAtomically(core::TextView path, const std::string& bytes) {
+std::vector<std::string> SplitLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool pendingLf = false;
+    for (const char c : bytes) {
+        if (pendingLf) {
+            pendingLf = false;
+            if (c == '\n') {
+                continue;
+            }
+        }
+        if (c == '\r') {
+            lines.push_back(std::move(line));
+            line.clear();
+            pendingLf = true;
+        } else {
+            line.push_back(c);
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+StoredFile ReadStoredFile(core::TextView path) {
     const std::string native = NativeOrThrow(path);
-    const std::string folder = posix::Parent(native);
+    StoredFile file;
+    // Without blocking, so a FIFO is turned away below rather than waited on.
+    const posix::Fd fd(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.Valid()) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) {
+            return file;
+        }
+        // A loop of links, a socket or a device without a driver names no file to read.
+        const bool noFile = err == ELOOP || err == ENXIO || err == ENODEV;
+        throw RuntimeError(noFile ? core::kPathFileAccess : ErrorNumberFor(err), core::Text(path));
+    }
+    struct stat st {};
+    if (fstat(fd.Get(), &st) != 0) {
+        throw RuntimeError(ErrorNumberFor(errno), core::Text(path));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw RuntimeError(core::kPathFileAccess, core::Text(path));
+    }
+    file.exists = true;
+    file.stamp = StampOf(st);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t settledBefore = (static_cast<int64_t>(now.tv_sec) - 2) * 1000000000 + now.tv_nsec;
+    // Contents change with the modification time; a change of the inode alone (its owner or
+    // mode) cannot make the same stamp hide other bytes.
+    file.settled = file.stamp.modifiedNs < settledBefore;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd.Get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            throw RuntimeError(ErrorNumberFor(errno), core::Text(path));
+        }
+        if (n == 0) {
+            break;
+        }
+        file.bytes.append(buffer, static_cast<size_t>(n));
+        if (file.bytes.size() > static_cast<size_t>(kLargestStoredFile)) {
+            file.bytes.resize(static_cast<size_t>(kLargestStoredFile));
+            file.cut = true;
+            break;
+        }
+    }
+    return file;
+}
+
+std::optional<FileStamp> StampNow(core::TextView path) {
+    std::string native;
+    if (path.empty() || HasWildcard(path) || HasNul(path) || !NativeFound(path, native)) {
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (stat(native.c_str(), &st) == 0) {
+        return StampOf(st);
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+        return std::nullopt;
+    }
+    FileStamp unreadable;
+    unreadable.size = -1;
+    return unreadable;
+}
+
+bool ReplaceFile(core::TextView path, const std::string& bytes, std::string_view mark,
+                 const std::optional<std::optional<FileStamp>>& expected) {
+    std::string target;
+    if (!FollowLinks(NativeOrThrow(path), target)) {
+        throw RuntimeError(core::kPathFileAccess, core::Text(path));
+    }
+    const std::string folder = posix::Parent(target);
     struct stat fst {};
     if (stat(folder.c_str(), &fst) != 0 || !S_ISDIR(fst.st_mode)) {
         throw RuntimeError(core::kPathNotFound, core::Text(path));
     }
     struct stat old {};
-    const bool hadOld = stat(native.c_str(), &old) == 0;
-    if (hadOld && S_ISDIR(old.st_mode)) {
+    const bool hadOld = stat(target.c_str(), &old) == 0;
+    if (hadOld && !S_ISREG(old.st_mode)) {
         throw RuntimeError(core::kPathFileAccess, core::Text(path));
     }
-    if (hadOld && (old.st_mode & S_IWUSR) == 0) {
+    if (hadOld && ((old.st_mode & S_IWUSR) == 0 || access(target.c_str(), W_OK) != 0)) {
         // A read-only file is not replaced, as the classic open for output refuses it.
         throw RuntimeError(core::kPermissionDenied, core::Text(path));
     }
-    RemoveStaleTemporaries(folder, native);
     // The new file keeps the old one's permissions, or the usual ones for a new file.
     const mode_t mode = hadOld ? (old.st_mode & 07777) : [] {
         const mode_t mask = umask(0);
         umask(mask);
         return static_cast<mode_t>(0666 & ~mask);
     }();
+    constexpr int kChanged = -1;
     const int err = posix::ReplaceAtomically(
-        native, native + ".XXXXXX",
+        target, folder + "/." + posix::BaseName(target) + "." + std::string(mark) + "XXXXXX",
         [&](int fd) {
             if (!posix::WriteAll(fd, bytes.data(), bytes.size())) {
                 return errno;
@@ -285,10 +397,62 @@ void WriteFileAtomically(core::TextView path, const std::string& bytes) {
             fchmod(fd, mode);
             return 0;
         },
-        posix::FolderSync::kBestEffort);
+        posix::FolderSync::kBestEffort,
+        [&] {
+            if (!expected) {
+                return 0;
+            }
+            struct stat now {};
+            const bool there = stat(target.c_str(), &now) == 0;
+            const bool same = there ? (expected->has_value() && StampOf(now) == **expected)
+                                    : !expected->has_value();
+            return same ? 0 : kChanged;
+        });
+    if (err == kChanged) {
+        return false;
+    }
     if (err != 0) {
         throw RuntimeError(ErrorNumberFor(err), core::Text(path));
     }
+    return true;
+}
+
+int RemoveStaleTemporaries(core::TextView folder, std::string_view mark, int olderThanSeconds) {
+    std::string native;
+    if (!NativeFound(folder, native)) {
+        return 0;
+    }
+    posix::Dir dir(native);
+    if (!dir.Valid()) {
+        return 0;
+    }
+    const int dfd = dir.Fd();
+    const time_t now = time(nullptr);
+    int removed = 0;
+    while (const dirent* e = dir.Next()) {
+        if (!IsTemporaryOf(e->d_name, mark)) {
+            continue;
+        }
+        struct stat st {};
+        if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == geteuid() && now - st.st_mtime > olderThanSeconds &&
+            unlinkat(dfd, e->d_name, 0) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void WriteFileAtomically(core::TextView path, const std::string& bytes) {
+    // The platform's own temporaries; a stray of a killed write goes with the next write of
+    // any file in that folder.
+    constexpr std::string_view kMark = "sora-write-";
+    std::string native = NativeOrThrow(path);
+    std::string target;
+    if (FollowLinks(native, target)) {
+        RemoveStaleTemporaries(FromNative(posix::Parent(target)), kMark, 60);
+    }
+    ReplaceFile(path, bytes, kMark);
 }
 
 void WriteTextFile(core::TextView path, const std::vector<core::Text>& lines) {
@@ -332,6 +496,12 @@ bool IsFolder(core::TextView path) {
     }
     struct stat st {};
     return stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool UserMayWriteFolder(core::TextView path) {
+    std::string native;
+    // access() answers for the real user, the one who started the program.
+    return IsFolder(path) && NativeFound(path, native) && access(native.c_str(), W_OK | X_OK) == 0;
 }
 
 bool WildcardMatch(core::TextView pattern, core::TextView name) {

@@ -4,8 +4,11 @@
 // core::RuntimeError with the classic file error numbers.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/text.h"
@@ -27,10 +30,65 @@ bool CanOpenForReading(core::TextView path);
 void ReadLines(core::TextView path, const std::function<bool(const core::Text&)>& onLine);
 std::vector<core::Text> ReadAllLines(core::TextView path);
 
+// The bytes of each line by the rule above (CR and LF are single bytes that are never the
+// trail byte of a double-byte character in code page 932, so splitting the bytes is exact).
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+// What a file was when it was read: its identity, kind, size and times. A file replaced or
+// edited since, by this program or any other, has another stamp.
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint32_t mode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// A stored file read whole, or the news that there is none.
+struct StoredFile {
+    bool exists = false;
+    std::string bytes;
+    FileStamp stamp;
+    // More than the largest stored file: only the first 16 MB were read.
+    bool cut = false;
+    // The file's times lay well before the read: a later change of the same size within the
+    // file system's clock tick cannot share the stamp, so the stamp alone tells a change.
+    bool settled = false;
+};
+
+// Reads a stored file whole, following symlinks. A missing name (or a folder on the way that
+// is missing, or a symlink to nothing) is no file. A name that exists but is no regular file
+// that can be read (a folder, a FIFO, a socket, a device, a symlink loop, a file without read
+// permission) raises its error with the path: it is never taken for a missing file.
+StoredFile ReadStoredFile(core::TextView path);
+
+// The stamp of what the path names now, without opening it; nothing when it is missing, and a
+// stamp that matches no file's when it cannot be looked at.
+std::optional<FileStamp> StampNow(core::TextView path);
+
+// Replaces a file atomically with `bytes`: a temporary file named "." + the target's name +
+// "." + `mark` + six characters is written in the target's folder, fsynced and renamed over
+// the target; a symlink is followed to the file it names, which is replaced there, and the
+// link stays. The file keeps its permissions. With `expected`, the target must still have
+// that stamp (or, for nothing, still be missing) at the rename, else the temporary file goes
+// and false is returned: someone else wrote it meanwhile. A read-only file (no owner write
+// permission, or none for this user) is not replaced. Raises the classic file errors.
+bool ReplaceFile(core::TextView path, const std::string& bytes, std::string_view mark,
+                 const std::optional<std::optional<FileStamp>>& expected = std::nullopt);
+
+// Removes the temporary files of `mark` that a write killed before its rename left in the
+// folder: only names of the shape ReplaceFile makes, only regular files of this user, only
+// those older than `olderThanSeconds` (a write under way elsewhere keeps its own). Returns how
+// many went; raises nothing.
+int RemoveStaleTemporaries(core::TextView folder, std::string_view mark, int olderThanSeconds);
+
 // Writes every line followed by CR LF, in code page 932, replacing the file atomically.
 void WriteTextFile(core::TextView path, const std::vector<core::Text>& lines);
 
-// Writes raw bytes atomically (the same temporary-file-and-rename as WriteTextFile).
+// Writes raw bytes atomically (the same temporary-file-and-rename as WriteTextFile), under a
+// temporary name of the platform's own, whose strays only this function cleans.
 void WriteFileAtomically(core::TextView path, const std::string& bytes);
 
 // Deletes a file: 53 when missing, 75 when it is read-only or cannot be removed.
@@ -40,6 +98,10 @@ void DeleteFile(core::TextView path);
 bool CreateFolder(core::TextView path);
 
 bool IsFolder(core::TextView path);
+
+// True when the path is a folder in which the user may create, replace and remove files (what
+// an atomic write needs): it can be written and searched with the user's own rights.
+bool UserMayWriteFolder(core::TextView path);
 
 // The plain files of `folder` whose names match `pattern` ("*" and "?") without regard to
 // case, in the order the folder lists them. Hidden files (a leading ".") and anything that is

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/icon_pixels_p.h"
+#include "platform/icon_requests_qt.h"
 
 namespace platform {
 namespace {
@@ -170,15 +171,17 @@ public:
         return actual;
     }
 
-    // The pictures all have a ratio of 1, so the ratio asked for changes nothing in the
-    // choice: both are answered by the Qt icon's call without ratio handling of its own.
+    // The pictures all have a ratio of 1, so Qt's icon chooses by the device pixels asked
+    // for; the answer is its engine's, to the request as this Qt release makes it.
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         Need(size);
         return icon_.pixmap(size, 1.0, mode, state);
     }
 
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override {
-        return pixmap(size, mode, state);
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        Need(DevicePixelsOfRequest(size, scale));
+        return EngineScaledPixmap(icon_, size, mode, state, scale);
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
@@ -186,7 +189,8 @@ public:
         const QPaintDevice* device = painter->device();
         const qreal ratio =
             device != nullptr ? device->devicePixelRatio() : qApp->devicePixelRatio();
-        painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
+        painter->drawPixmap(
+            rect, scaledPixmap(ScaledPixmapRequest(rect.size(), ratio), mode, state, ratio));
     }
 
 private:

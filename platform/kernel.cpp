@@ -58,14 +58,11 @@ bool EjectDrive(uint32_t driveNumber) {
     if (folder.empty() || !mounts::MountOf(folder, m)) {
         return false;
     }
-    std::string sys = mounts::BlockDeviceFolder(m);
+    const std::string sys = mounts::DiskFolder(mounts::BlockDeviceFolder(m));
     if (sys.empty()) {
         return false;
     }
-    if (access((sys + "/partition").c_str(), F_OK) == 0) {
-        sys.erase(sys.rfind('/'));
-    }
-    const std::string name = sys.substr(sys.rfind('/') + 1);
+    const std::string name = posix::BaseName(sys);
     const posix::Fd device(open(("/dev/" + name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!device.Valid()) {
         return false;

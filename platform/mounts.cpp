@@ -1,13 +1,18 @@
 #include "platform/mounts_p.h"
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "platform/posix_p.h"
 
 namespace platform::mounts {
 namespace {
@@ -42,15 +47,48 @@ std::string RealPath(const std::string& path) {
     return realpath(path.c_str(), buf) != nullptr ? std::string(buf) : std::string();
 }
 
+// The name mountinfo gives a file system of the kinds the drive types tell apart, by the
+// number statfs gives; empty for the others (told apart by their block device).
+std::string TypeName(long magic) {
+    struct Kind {
+        unsigned long magic;
+        const char* name;
+    };
+    static const Kind kinds[] = {
+        {TMPFS_MAGIC, "tmpfs"},     {RAMFS_MAGIC, "ramfs"},     {ISOFS_SUPER_MAGIC, "iso9660"},
+        {UDF_SUPER_MAGIC, "udf"},   {NFS_SUPER_MAGIC, "nfs"},   {CIFS_SUPER_MAGIC, "cifs"},
+        {SMB2_SUPER_MAGIC, "smb3"}, {SMB_SUPER_MAGIC, "smbfs"}, {V9FS_MAGIC, "9p"},
+        {AFS_SUPER_MAGIC, "afs"},   {AFS_FS_MAGIC, "afs"},
+    };
+    for (const Kind& k : kinds) {
+        if (static_cast<unsigned long>(magic) == k.magic) {
+            return k.name;
+        }
+    }
+    return std::string();
+}
+
 } // namespace
 
 bool MountOf(const std::string& nativeFolder, Mount& mount) {
+    std::ifstream in("/proc/self/mountinfo");
+    return MountOf(nativeFolder, in, mount);
+}
+
+bool MountOf(const std::string& nativeFolder, std::istream& mountinfo, Mount& mount) {
     struct stat st {};
     if (stat(nativeFolder.c_str(), &st) != 0) {
         return false;
     }
-    std::ifstream in("/proc/self/mountinfo");
-    return MountIn(in, RealPath(nativeFolder), st.st_dev, mount);
+    if (MountIn(mountinfo, RealPath(nativeFolder), st.st_dev, mount)) {
+        return true;
+    }
+    struct statfs fs {};
+    mount = Mount{};
+    mount.mountPoint = "/";
+    mount.fsType = statfs(nativeFolder.c_str(), &fs) == 0 ? TypeName(long(fs.f_type)) : "";
+    mount.device = st.st_dev;
+    return true;
 }
 
 bool MountIn(std::istream& mountinfo, const std::string& realFolder, dev_t device, Mount& mount) {
@@ -108,6 +146,13 @@ std::string BlockDeviceFolder(const Mount& mount) {
     const std::string link =
         "/sys/dev/block/" + std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
     return RealPath(link);
+}
+
+std::string DiskFolder(const std::string& blockFolder) {
+    if (blockFolder.empty() || access((blockFolder + "/partition").c_str(), F_OK) != 0) {
+        return blockFolder;
+    }
+    return posix::Parent(blockFolder);
 }
 
 } // namespace platform::mounts

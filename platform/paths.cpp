@@ -149,6 +149,11 @@ std::string ResolveDots(const std::string& rest) {
 
 } // namespace
 
+core::Text NativeDisplayName(core::TextView windowsPath) {
+    std::string native;
+    return ToNative(windowsPath, native) ? FromNativeName(native) : core::Text(windowsPath);
+}
+
 core::Text FromNativeName(std::string_view bytes) {
     core::Text out;
     out.reserve(bytes.size());

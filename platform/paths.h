@@ -28,6 +28,10 @@ bool ToNative(core::TextView windowsPath, std::string& native);
 core::Text FromNativeName(std::string_view bytes);
 bool ToNativeName(core::TextView text, std::string& bytes);
 
+// A Windows-form path as the user knows the file on this system: its native path, or the path
+// as given when it has none.
+core::Text NativeDisplayName(core::TextView windowsPath);
+
 // The first character of a native path that a Windows-form path reads as something else (a
 // separator or a wildcard: "\\", "*", "?"), or '\0' when the path has none.
 char CharacterWindowsFormLacks(std::string_view native);

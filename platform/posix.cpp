@@ -108,7 +108,8 @@ int Finish(const std::string& target, const std::string& temp, FolderSync folder
 } // namespace
 
 int ReplaceAtomically(const std::string& target, std::string tempTemplate,
-                      const std::function<int(int fd)>& fill, FolderSync folderSync) {
+                      const std::function<int(int fd)>& fill, FolderSync folderSync,
+                      const std::function<int()>& beforeRename) {
     Fd fd = MakeTemporary(tempTemplate);
     if (!fd.Valid()) {
         return errno;
@@ -120,6 +121,9 @@ int ReplaceAtomically(const std::string& target, std::string tempTemplate,
     const int closed = fd.Close();
     if (err == 0) {
         err = closed;
+    }
+    if (err == 0 && beforeRename) {
+        err = beforeRename();
     }
     if (err != 0) {
         unlink(tempTemplate.c_str());

@@ -72,11 +72,13 @@ enum class FolderSync { kRequired, kBestEffort };
 // Replaces `target` atomically: `fill` writes the new contents (and may set the mode) into a
 // temporary file made from `tempTemplate` (ending in "XXXXXX", in the target's folder) and
 // returns 0 or an errno; the file is then fsynced, closed, renamed over the target and the
-// folder fsynced. Returns 0 or the errno of the first failure (EIO for a required folder sync
-// that failed); the temporary file is gone on any failure.
+// folder fsynced. `beforeRename`, when given, runs once the temporary file is on disk and may
+// refuse the rename with an errno. Returns 0 or the errno of the first failure (EIO for a
+// required folder sync that failed); the temporary file is gone on any failure.
 int ReplaceAtomically(const std::string& target, std::string tempTemplate,
                       const std::function<int(int fd)>& fill,
-                      FolderSync folderSync = FolderSync::kRequired);
+                      FolderSync folderSync = FolderSync::kRequired,
+                      const std::function<int()>& beforeRename = {});
 
 // Copies one regular file (its mode and times too) or symbolic link over `target` through a
 // temporary ".name.copy-XXXXXX" beside it. Returns 0 or an errno; EACCES for a source that is

@@ -8,10 +8,10 @@
 
 #include <memory>
 
+#include "platform/handle_widgets_p.h"
 #include "platform/service.h"
 #include "platform/shell_files.h"
 #include "platform/shell_operation_p.h"
-#include "platform/widgets_p.h"
 
 namespace platform {
 namespace {

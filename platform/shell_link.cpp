@@ -1,7 +1,6 @@
 #include "platform/shell_link.h"
 
 #include <algorithm>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,28 +11,11 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/posix_p.h"
+#include "platform/user_folders.h"
 
 namespace platform {
 namespace {
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        return home;
-    }
-    if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
-        return pw->pw_dir;
-    }
-    return "/";
-}
-
-// An XDG base folder: the variable when it holds an absolute path, else the default below
-// the home folder.
-std::string BaseFolder(const char* variable, const char* fallback) {
-    if (const char* v = std::getenv(variable); v != nullptr && v[0] == '/') {
-        return v;
-    }
-    return HomeFolder() + "/" + fallback;
-}
 
 char16_t Fold(char16_t c) {
     return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
@@ -208,7 +190,7 @@ std::string StandInPath(const std::string& entryPath, const core::Text& linkName
     for (int shift = 60; shift >= 0; shift -= 4) {
         name += digits[(hash >> shift) & 0xF];
     }
-    return BaseFolder("XDG_DATA_HOME", ".local/share") + "/shell-links/" + name;
+    return XdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/shell-links/" + name;
 }
 
 // Removes the stand-in if it is a symlink (nothing else of that name is ours).
@@ -222,8 +204,7 @@ bool RemoveStandIn(const std::string& path) {
 
 // Points the stand-in at the program, replacing any earlier one in one step.
 bool MakeStandIn(const std::string& path, const std::string& program) {
-    const size_t slash = path.rfind('/');
-    if (!MakeFolders(path.substr(0, slash))) {
+    if (!MakeFolders(posix::Parent(path))) {
         return false;
     }
     const std::string temp = path + ".new";
@@ -251,9 +232,9 @@ std::string ShellLinkFolder(const core::Text& Folder) {
         return {};
     }
     if (parts.size() == 3 && IsStartUp(parts[2])) {
-        return BaseFolder("XDG_CONFIG_HOME", ".config") + "/autostart";
+        return XdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/autostart";
     }
-    std::string folder = BaseFolder("XDG_DATA_HOME", ".local/share") + "/applications";
+    std::string folder = XdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/applications";
     for (size_t i = 2; i < parts.size(); ++i) {
         folder += "/" + core::ToUtf8(parts[i]);
     }

@@ -1,28 +1,41 @@
 // One running instance per program folder and user. The first start holds a lock and listens
-// on a local socket in the user's runtime folder, both named after the program folder; a later
-// start connects, asks the running instance to show itself and ends. The common path (nothing
-// running yet) costs one failed connect, a lock and a bind, before any toolkit object exists.
+// on a local socket, both named after the program folder, in a folder nobody but the user may
+// enter; a later start connects, checks that the listener is the user's own, asks it to show
+// itself, waits for its answer and ends. The common path (nothing running yet) costs one failed
+// connect, a lock and a bind, before any toolkit object exists.
 #pragma once
+
+#include <sys/types.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/posix_p.h"
 
 namespace platform {
 
-// The socket and lock of one program folder: <runtime>/soravintheque-<hash>.socket and .lock,
-// the hash taken over the folder's native path.
+// One place where an instance and later starts meet: a socket file and its lock in one folder,
+// or an abstract socket name (socket starting with '\0', no lock), whose binding is the lock.
 struct InstancePaths {
     std::string socket;
     std::string lock;
+    bool makeFolder = false; // the folder is made, private, when missing
 };
-InstancePaths InstancePathsFor(const std::string& programFolder, const std::string& runtimeFolder);
 
-// The user's runtime folder: $XDG_RUNTIME_DIR, or a private folder of the user's under /tmp
-// when it is unset; empty when neither is usable.
-std::string UserRuntimeFolder();
+// The place in a folder: <folder>/soravintheque-<hash>.socket and .lock, the hash taken over
+// the program folder's native path. Empty for an empty folder.
+InstancePaths InstancePathsFor(const std::string& programFolder, const std::string& folder);
+
+// The places a start tries, in order: the user's runtime folder (runtimeDir, the value of
+// $XDG_RUNTIME_DIR, when set and absolute); the folder <tmp>/soravintheque-<uid>, made private
+// when missing; an abstract socket named after the user and the program folder. A place
+// whose folder is not the user's own and private is passed over when claiming, never trusted.
+std::vector<InstancePaths> InstancePlacesFor(const std::string& programFolder,
+                                             const char* runtimeDir,
+                                             const std::string& tmp = "/tmp");
+
 // The running executable's folder, native, with links resolved.
 std::string RunningProgramFolder();
 
@@ -33,26 +46,42 @@ public:
     InstanceClaim& operator=(const InstanceClaim&) = delete;
     ~InstanceClaim();
 
-    // Another instance of the folder runs and has been asked to show its window.
+    // This start is the instance and runs.
+    bool Runs() const { return runs_; }
+    // Another instance of the folder runs and took the request to show its window.
     bool HandedOver() const { return handedOver_; }
-    // Calls onRequest from the event loop whenever a later start asks; needs the application
-    // object. Does nothing when the claim handed over or could not listen.
+    // Why a start that neither runs nor handed over must not run: the instance did not answer
+    // in time (it may be stopped), or no place could be had.
+    const std::string& Refusal() const { return refusal_; }
+
+    // Calls onRequest from the event loop whenever a later start of the user's asks; needs the
+    // application object. Does nothing unless this start runs. At most a few connections are
+    // served at once, each for a short while; the rest wait unaccepted.
     void Serve(std::function<void()> onRequest);
 
 private:
-    friend std::unique_ptr<InstanceClaim> ClaimInstance(const InstancePaths&);
+    friend std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>&, int);
     InstanceClaim() = default;
     struct Server;
+    bool runs_ = false;
     bool handedOver_ = false;
-    posix::Fd lock_;      // held while this process is the instance
+    std::string refusal_;
+    posix::Fd lock_;      // held while this process is the instance (none for an abstract name)
     posix::Fd listening_; // the socket later starts connect to
     std::unique_ptr<Server> server_;
 };
 
-// Hands over to the running instance of these paths, or becomes it. Two starts at once never
-// both become the instance: the one that holds the lock listens, the other waits for it and
-// hands over. A socket left by a killed instance does not count (nobody holds its lock). Where
-// no socket can be made (no runtime folder, a path too long) the start runs unguarded.
-std::unique_ptr<InstanceClaim> ClaimInstance(const InstancePaths& paths);
+// How long a start waits, in all, for a running instance's answer or for another start that
+// holds the lock to begin listening.
+inline constexpr int kInstanceAnswerMs = 5000;
+
+// Hands over to the running instance, or becomes it, at the first place that can be had. Two
+// starts at once never both become the instance: the one that holds the lock listens, the
+// other waits for it and hands over. A socket left by a killed instance does not count (nobody
+// holds its lock). A place whose folder, lock or listener is not the user's own is passed
+// over; a start that finds an instance that does not answer within answerMs, or no place at
+// all, neither runs nor hands over, and says why.
+std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>& places,
+                                             int answerMs = kInstanceAnswerMs);
 
 } // namespace platform

@@ -33,6 +33,11 @@ std::function<bool(HWND)>& ForegroundHandler() {
     return handler;
 }
 
+std::function<QMenu*(HWND)>& MenuResolver() {
+    static std::function<QMenu*(HWND)> resolver;
+    return resolver;
+}
+
 std::map<uint32_t, HWND>& ShortHandles() {
     static std::map<uint32_t, HWND> handles;
     return handles;
@@ -100,6 +105,14 @@ core::Text IconPathOfHandle(uint32_t hIcon) {
 
 void SetForegroundHandler(std::function<bool(HWND)> handler) {
     ForegroundHandler() = std::move(handler);
+}
+
+void SetTrayMenuResolver(std::function<QMenu*(HWND)> resolver) {
+    MenuResolver() = std::move(resolver);
+}
+
+QMenu* TrayMenuOf(uint32_t hWnd) {
+    return MenuResolver() ? MenuResolver()(FullHandle(hWnd)) : nullptr;
 }
 
 int32_t Shell_NotifyIconA(uint32_t dwMessage, const NOTIFYICONDATA& lpData) {

@@ -14,6 +14,8 @@
 #include "core/text.h"
 #include "platform/handles.h"
 
+class QMenu;
+
 namespace platform {
 
 // 88 bytes, as the shell takes it: six 32-bit fields and the tip as 64 bytes of code page 932.
@@ -81,7 +83,9 @@ void PostTrayMessage(const NOTIFYICONDATA& data, uint32_t mouseMessage);
 // Called once a tray that was missing has appeared and the waiting icons are shown.
 void SetTrayAppearedListener(std::function<void()> listener);
 void NotifyTrayAppeared();
-// Called when the first look finds no tray after Available() or NIM_ADD said there may be one.
+// Called when no tray is there after Available() or NIM_ADD said there may be one: the first
+// look finds none, or the tray that showed the icons went away (a panel restarting, a tray
+// extension switched off).
 void SetTrayMissingListener(std::function<void()> listener);
 void NotifyTrayMissing();
 
@@ -91,6 +95,14 @@ void NotifyTrayMissing();
 void SetIconPathResolver(std::function<core::Text(uint32_t hIcon)> resolver);
 core::Text IconPathOfHandle(uint32_t hIcon);
 void SetForegroundHandler(std::function<bool(HWND hWnd)> handler);
+
+// The menu a window pops up for its icon on WM_RBUTTONDOWN, for trays that draw an icon's
+// menu themselves (StatusNotifier hosts read it through DBusMenu): they show it in place of
+// the context message. Choosing an item there runs its handler from the event loop, never
+// inside the host's call. nullptr: the window has none, and gets the message.
+void SetTrayMenuResolver(std::function<QMenu*(HWND hWnd)> resolver);
+// The menu for a record's window (its 32-bit hWnd).
+QMenu* TrayMenuOf(uint32_t hWnd);
 
 // The classic calls. Shell_NotifyIconA returns non-zero on success.
 int32_t Shell_NotifyIconA(uint32_t dwMessage, const NOTIFYICONDATA& lpData);

@@ -1,6 +1,7 @@
-// The desktop's tray service on QSystemTrayIcon. The icon carries no menu of its own: a
-// left-button activation and a context activation become WM_LBUTTONDOWN and WM_RBUTTONDOWN
-// for the record's window, which decides what to do.
+// The desktop's tray service on QSystemTrayIcon. A left-button activation and a context
+// activation become WM_LBUTTONDOWN and WM_RBUTTONDOWN for the record's window, which decides
+// what to do; a StatusNotifier host that draws the window's tray menu itself gets it through
+// DBusMenu instead of the context message.
 //
 // Qt picks an icon's backend (StatusNotifierItem or XEmbed) once, when the first icon is
 // made, and remembers the answer. So no QSystemTrayIcon is made, and Qt is not asked, until a
@@ -15,7 +16,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLoggingCategory>
+#include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <xcb/xcb.h>
 
 #include <cstring>
@@ -30,6 +34,9 @@
 
 namespace platform {
 namespace {
+
+// QT_LOGGING_RULES="soravintheque.tray.debug=true" tells each answer and what became of it.
+Q_LOGGING_CATEGORY(lcTray, "soravintheque.tray", QtWarningMsg)
 
 constexpr char kWatcherService[] = "org.kde.StatusNotifierWatcher";
 constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
@@ -92,6 +99,9 @@ void TrayWatch::SetUpBus() {
     // there and then, waiting for the bus.
     bus.connect(QString(), QString::fromLatin1(kWatcherPath), QString::fromLatin1(kWatcherService),
                 QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(OnHostRegistered()));
+    // A host that ends while its watcher lives on (the watcher is a service of its own).
+    bus.connect(QString(), QString::fromLatin1(kWatcherPath), QString::fromLatin1(kWatcherService),
+                QStringLiteral("StatusNotifierHostUnregistered"), this, SLOT(OnHostUnregistered()));
     AskBus();
 }
 
@@ -121,6 +131,7 @@ void TrayWatch::AskBus() {
 }
 
 void TrayWatch::BusAnswered(bool present) {
+    qCDebug(lcTray) << "StatusNotifier host:" << present;
     bus_ = present ? Answer::Yes : Answer::No;
     if (busAgain_) {
         busAgain_ = false;
@@ -197,14 +208,23 @@ void TrayWatch::CollectDisplay() {
         xcb_change_window_attributes(c, root_, XCB_CW_EVENT_MASK, &mask);
         qApp->installNativeEventFilter(this);
     }
-    bool present = false;
+    xcb_window_t owner = XCB_NONE;
     if (selectionAtom_ != 0) {
         xcb_get_selection_owner_reply_t* r =
             xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selectionAtom_), nullptr);
-        present = r != nullptr && r->owner != XCB_NONE;
+        owner = r != nullptr ? r->owner : XCB_NONE;
         free(r);
     }
-    display_ = present ? Answer::Yes : Answer::No;
+    if (owner != XCB_NONE && owner != manager_) {
+        // The manager's window goes when the tray ends: its DestroyNotify tells us. (The
+        // toolkit's own tray tracking asks for the same events on it.)
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, owner, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c);
+    }
+    manager_ = owner;
+    display_ = owner != XCB_NONE ? Answer::Yes : Answer::No;
+    qCDebug(lcTray) << "XEmbed tray manager:" << owner;
     Answered();
 }
 
@@ -213,9 +233,16 @@ bool TrayWatch::nativeEventFilter(const QByteArray& eventType, void* message, qi
         return false;
     }
     const auto* ev = static_cast<const xcb_generic_event_t*>(message);
-    if ((ev->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+    const uint8_t type = ev->response_type & 0x7f;
+    if (type == XCB_CLIENT_MESSAGE) {
         const auto* cm = static_cast<const xcb_client_message_event_t*>(message);
         if (cm->type == managerAtom_ && cm->format == 32 && cm->data.data32[1] == selectionAtom_) {
+            Changed();
+        }
+    } else if (type == XCB_DESTROY_NOTIFY && manager_ != 0) {
+        const auto* dn = static_cast<const xcb_destroy_notify_event_t*>(message);
+        if (dn->window == manager_) {
+            manager_ = 0;
             Changed();
         }
     }
@@ -223,6 +250,10 @@ bool TrayWatch::nativeEventFilter(const QByteArray& eventType, void* message, qi
 }
 
 void TrayWatch::OnHostRegistered() {
+    Changed();
+}
+
+void TrayWatch::OnHostUnregistered() {
     Changed();
 }
 
@@ -267,7 +298,7 @@ public:
             }
             records_[key] = data;
             Watch();
-            if (There() == TrayWatch::Answer::Asking) {
+            if (Side() == TrayWatch::Answer::Asking) {
                 return true; // shown as soon as the tray is found there
             }
             if (!Present()) {
@@ -306,10 +337,11 @@ public:
             return false;
         }
         Watch();
-        if (There() == TrayWatch::Answer::Asking) {
+        if (Side() == TrayWatch::Answer::Asking) {
             return true; // the tray-missing listener runs if the answer is no
         }
         if (!Present()) {
+            qCDebug(lcTray) << "asked: no tray";
             toldAbsent_ = true;
             return false;
         }
@@ -328,42 +360,83 @@ public:
     }
 
 private:
+    // How long a start that found no tray waits for one before the windows in it come out.
+    static constexpr int kLogOnGraceMs = 3000;
+
+    // Qt fixes the kind of tray its icons use when it makes the first one, from whether a
+    // StatusNotifier host is registered then, and keeps it for the life of the process.
+    enum class Kind { Undecided, StatusNotifier, XEmbed };
+
     void Watch() {
         if (!watch_ && qGuiApp != nullptr) {
             watch_ = std::make_unique<TrayWatch>([this] { TrayAnswered(); });
         }
     }
 
-    TrayWatch::Answer There() const { return watch_ ? watch_->There() : TrayWatch::Answer::No; }
-
-    bool Present() {
-        // Once Qt made an icon it has fixed its backend: only Qt can tell whether that
-        // backend's tray is there. Before, our own look decides, and Qt is not asked.
-        return qtAsked_ ? QSystemTrayIcon::isSystemTrayAvailable()
-                        : There() == TrayWatch::Answer::Yes;
+    // The answer that counts: before the first icon either kind of tray, once the bus has
+    // answered (Qt's choice of kind follows the bus); after it, only a tray of the kind Qt's
+    // icons use, which is all they can show in.
+    TrayWatch::Answer Side() const {
+        if (!watch_) {
+            return TrayWatch::Answer::No;
+        }
+        switch (kind_) {
+        case Kind::StatusNotifier:
+            return watch_->Bus();
+        case Kind::XEmbed:
+            return watch_->Display();
+        case Kind::Undecided:
+            break;
+        }
+        return watch_->Bus() == TrayWatch::Answer::Asking ? TrayWatch::Answer::Asking
+                                                          : watch_->There();
     }
 
+    bool Present() const { return Side() == TrayWatch::Answer::Yes; }
+
     void TrayAnswered() {
-        const TrayWatch::Answer there = There();
-        if (there == TrayWatch::Answer::Asking) {
+        if (Side() == TrayWatch::Answer::Asking) {
             return;
         }
         const bool first = !answered_;
         answered_ = true;
-        bool shownAny = false;
-        for (auto& [key, record] : records_) {
-            if (icons_.count(key) == 0 && Present()) {
-                Show(key);
-                shownAny = true;
+        const bool present = Present();
+        qCDebug(lcTray) << "tray there:" << present << "kind" << static_cast<int>(kind_) << "icons"
+                        << icons_.size();
+        const bool wasPresent = present_;
+        present_ = present;
+        if (present) {
+            for (auto& [key, record] : records_) {
+                if (icons_.count(key) == 0) {
+                    Show(key);
+                } else if (!wasPresent && kind_ == Kind::XEmbed) {
+                    // Docked again into the new tray manager.
+                    icons_[key]->hide();
+                    icons_[key]->show();
+                }
             }
-        }
-        if (shownAny && toldAbsent_) {
-            toldAbsent_ = false;
-            NotifyTrayAppeared();
-        } else if (first && there == TrayWatch::Answer::No) {
-            // The start went on as if the tray were there; it is not.
+            // Icons registered again with a StatusNotifier watcher that came back are Qt's
+            // own work: it registers its items whenever the watcher's service appears.
+            if (toldAbsent_ && !icons_.empty()) {
+                toldAbsent_ = false;
+                NotifyTrayAppeared();
+            }
+        } else if (wasPresent) {
+            // The tray went away: the windows that were in it must not stay out of reach.
             toldAbsent_ = true;
             NotifyTrayMissing();
+        } else if (first) {
+            // The start went on as if the tray were there. At log-on the panel or the tray
+            // extension often starts a moment after the program: a window brought out now
+            // would only go back a moment later (and some window managers keep a frame of
+            // it on the screen). The answer is taken once the desktop had a little time.
+            QTimer::singleShot(kLogOnGraceMs, qApp, [this] {
+                if (!Present()) {
+                    qCDebug(lcTray) << "still no tray";
+                    toldAbsent_ = true;
+                    NotifyTrayMissing();
+                }
+            });
         }
     }
 
@@ -393,30 +466,53 @@ private:
     }
 
     void Show(const Key& key) {
+        if (kind_ == Kind::Undecided) {
+            kind_ = watch_ && watch_->Bus() == TrayWatch::Answer::Yes ? Kind::StatusNotifier
+                                                                      : Kind::XEmbed;
+        }
         auto icon = std::make_unique<QSystemTrayIcon>();
         Apply(*icon, records_[key]);
+        // A StatusNotifier host shows the window's tray menu itself; under an XEmbed tray Qt
+        // would pop a context menu up on its own, so there the window pops its menu up.
+        QMenu* menu = kind_ == Kind::StatusNotifier ? TrayMenuOf(key.first) : nullptr;
+        if (menu != nullptr) {
+            icon->setContextMenu(menu);
+        }
+        const bool hostShowsMenu = menu != nullptr;
         QObject::connect(icon.get(), &QSystemTrayIcon::activated,
-                         [this, key](QSystemTrayIcon::ActivationReason reason) {
-                             const auto it = records_.find(key);
-                             if (it == records_.end()) {
+                         [this, key, hostShowsMenu](QSystemTrayIcon::ActivationReason reason) {
+                             uint32_t mouseMessage = 0;
+                             if (reason == QSystemTrayIcon::Trigger) {
+                                 mouseMessage = WM_LBUTTONDOWN;
+                             } else if (reason == QSystemTrayIcon::Context && !hostShowsMenu) {
+                                 mouseMessage = WM_RBUTTONDOWN;
+                             }
+                             if (mouseMessage == 0) {
                                  return;
                              }
-                             if (reason == QSystemTrayIcon::Trigger) {
-                                 PostTrayMessage(it->second, WM_LBUTTONDOWN);
-                             } else if (reason == QSystemTrayIcon::Context) {
-                                 PostTrayMessage(it->second, WM_RBUTTONDOWN);
-                             }
+                             // A StatusNotifier host's Activate and ContextMenu are D-Bus calls
+                             // that wait for their reply: the window's handler runs after it has
+                             // gone.
+                             QMetaObject::invokeMethod(
+                                 qApp,
+                                 [this, key, mouseMessage] {
+                                     const auto it = records_.find(key);
+                                     if (it != records_.end()) {
+                                         PostTrayMessage(it->second, mouseMessage);
+                                     }
+                                 },
+                                 Qt::QueuedConnection);
                          });
         icon->show();
-        qtAsked_ = true;
         icons_[key] = std::move(icon);
     }
 
     std::map<Key, NOTIFYICONDATA> records_;
     std::map<Key, std::unique_ptr<QSystemTrayIcon>> icons_;
     std::unique_ptr<TrayWatch> watch_;
-    bool qtAsked_ = false;
+    Kind kind_ = Kind::Undecided;
     bool answered_ = false;   // the first look has its answer
+    bool present_ = false;    // the latest answer found a tray
     bool toldAbsent_ = false; // a caller was told there is no tray
 };
 

@@ -1,8 +1,9 @@
 // Looks for a notification area and watches for one that appears after the program started: a
 // StatusNotifierWatcher on the session bus with a host registered, or an XEmbed tray manager
-// owning its selection on the X display. Nothing here waits on the bus or the display on the
-// way to the tray: questions are sent, and their answers are taken on the event loop. Reacts
-// to events only; nothing polls.
+// owning its selection on the X display, and for the end of either (a panel restarting, a tray
+// extension switched off). Nothing here waits on the bus or the display on the way to the
+// tray: questions are sent, and their answers are taken on the event loop. Reacts to events
+// only; nothing polls.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -28,11 +29,16 @@ public:
     // Whether a tray is there, from the latest answers: Yes as soon as either side says so,
     // No once both said no, Asking until then.
     Answer There() const;
+    // Each side alone: a StatusNotifier host on the session bus, an XEmbed tray manager on the
+    // X display.
+    Answer Bus() const { return bus_; }
+    Answer Display() const { return display_; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 public slots:
     void OnHostRegistered();
+    void OnHostUnregistered();
 
 private:
     void SetUpBus();
@@ -63,6 +69,8 @@ private:
     uint32_t managerAtom_ = 0;
     uint32_t selectionAtom_ = 0;
     uint32_t root_ = 0;
+    // The tray manager that owns the selection now, watched for its end.
+    uint32_t manager_ = 0;
 };
 
 } // namespace platform

@@ -13,8 +13,8 @@
 #include <QWidget>
 
 #include "core/cp932.h"
+#include "platform/handle_widgets_p.h"
 #include "platform/service.h"
-#include "platform/widgets_p.h"
 
 namespace platform {
 namespace {

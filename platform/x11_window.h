@@ -25,6 +25,14 @@ void RestoreNormal(uintptr_t window);
 // Ends the watch RestoreNormal started: the program minimises or hides the window itself.
 void ForgetRestore(uintptr_t window);
 
+// Asks the window manager to activate a shown window, stamped with the X server's time of
+// this moment (focus-stealing prevention weighs it against the user's last input elsewhere).
+void Activate(uintptr_t window);
+
+// Before an unmapped window is mapped: an owned window has no task bar or pager entry of its
+// own (its owner has one); an unowned one loses those marks.
+void SetOwned(uintptr_t window, bool owned);
+
 // The buttons and functions a window offers, from its design.
 struct Decorations {
     bool closeBox = true;   // close box and close command

@@ -118,16 +118,53 @@ void DropHidden(xcb_connection_t* c, xcb_window_t w) {
     SetProperty32(c, w, state, XCB_ATOM_ATOM, atoms);
 }
 
+// The X server's time now: the time of a zero-length change of a property on a window of a
+// connection of our own, whose events nobody else reads. XCB_CURRENT_TIME when that fails.
+xcb_timestamp_t ServerTime() {
+    xcb_connection_t* own = xcb_connect(nullptr, nullptr);
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+    if (xcb_connection_has_error(own) == 0) {
+        const xcb_window_t probe = xcb_generate_id(own);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(own, XCB_COPY_FROM_PARENT, probe, Root(own), 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &mask);
+        xcb_change_property(own, XCB_PROP_MODE_APPEND, probe, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            0, nullptr);
+        xcb_flush(own);
+        while (xcb_generic_event_t* e = xcb_wait_for_event(own)) {
+            const bool property = (e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY;
+            if (property) {
+                time = reinterpret_cast<xcb_property_notify_event_t*>(e)->time;
+            }
+            std::free(e);
+            if (property) {
+                break;
+            }
+        }
+    }
+    xcb_disconnect(own);
+    return time;
+}
+
 void AskActivation(xcb_connection_t* c, xcb_window_t w) {
+    const xcb_timestamp_t now = ServerTime();
+    // The user's last interaction with the window, as window managers compare it: Qt keeps it
+    // on a window of its own when it made one.
+    const std::vector<uint32_t> timeWindow = Property32(c, w, Atom(c, "_NET_WM_USER_TIME_WINDOW"));
+    if (now != XCB_CURRENT_TIME) {
+        SetProperty32(c, timeWindow.empty() ? w : timeWindow[0], Atom(c, "_NET_WM_USER_TIME"),
+                      XCB_ATOM_CARDINAL, {now});
+    }
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = w;
     event.type = Atom(c, "_NET_ACTIVE_WINDOW");
-    // Source 2: on the user's direct request (the tray icon's click or menu), which focus
-    // stealing prevention lets through.
+    // Source 2: on the user's direct request (the tray icon's click or menu, a second start),
+    // which focus stealing prevention lets through.
     event.data.data32[0] = 2;
-    event.data.data32[1] = XCB_CURRENT_TIME;
+    event.data.data32[1] = now;
     xcb_send_event(c, 0, Root(c),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
@@ -221,6 +258,43 @@ void ForgetRestore(uintptr_t window) {
         // Not deleted from inside its own timeout.
         it->second.release()->deleteLater();
         watches.erase(it);
+    }
+}
+
+void Activate(uintptr_t window) {
+    xcb_connection_t* c = Connection();
+    const auto w = static_cast<xcb_window_t>(window);
+    if (c == nullptr || w == XCB_WINDOW_NONE || !WindowManagerRuns(c)) {
+        return;
+    }
+    AskActivation(c, w);
+    xcb_flush(c);
+}
+
+void SetOwned(uintptr_t window, bool owned) {
+    xcb_connection_t* c = Connection();
+    const auto w = static_cast<xcb_window_t>(window);
+    if (c == nullptr || w == XCB_WINDOW_NONE) {
+        return;
+    }
+    const std::optional<uint8_t> map = MapState(c, w);
+    if (!map || *map != XCB_MAP_STATE_UNMAPPED) {
+        return; // a mapped window's state list is the window manager's
+    }
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+    const xcb_atom_t marks[] = {Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                Atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+    std::vector<uint32_t> atoms = Property32(c, w, state);
+    const std::vector<uint32_t> before = atoms;
+    for (xcb_atom_t mark : marks) {
+        atoms.erase(std::remove(atoms.begin(), atoms.end(), mark), atoms.end());
+        if (owned) {
+            atoms.push_back(mark);
+        }
+    }
+    if (atoms != before) {
+        SetProperty32(c, w, state, XCB_ATOM_ATOM, atoms);
+        xcb_flush(c);
     }
 }
 

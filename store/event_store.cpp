@@ -1,14 +1,18 @@
 #include "store/event_store.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string_view>
 #include <vector>
 
+#include "core/cp932.h"
+#include "core/errors.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "toollib/kespar_cmd.h"
 
 namespace store {
-
-Text EventDir;
 
 namespace {
 
@@ -20,42 +24,167 @@ bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\u3000';
 }
 
+Text eventDir;
+
+// The name the store's temporary files carry ("." + file name + "." + this + six characters):
+// no user's file is named so, and only these are ever cleaned up.
+constexpr std::string_view kTemporaryMark = "sora-save-";
+// A temporary file older than this is a killed save's; a younger one may be a save under way
+// in another instance.
+constexpr int kStaleTemporarySeconds = 60;
+
+// A file as it was read: its stamp (nothing when it was missing) and the bytes of its lines.
+struct StoredLines {
+    std::optional<platform::FileStamp> stamp;
+    // A missing file is always looked at again; a file only when its stamp alone can tell.
+    bool settled = false;
+    bool exists = false;
+    bool cut = false;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+std::map<Text, std::optional<StoredLines>> days;
+std::optional<StoredLines> settings;
+
+// Reads the file now. A file that exists but cannot be read raises, naming it.
+StoredLines ReadNow(const Text& path) {
+    StoredLines read;
+    platform::StoredFile file = platform::ReadStoredFile(path);
+    if (file.exists) {
+        read.exists = true;
+        read.stamp = file.stamp;
+        read.settled = file.settled;
+        read.cut = file.cut;
+        read.lines = platform::SplitLines(file.bytes);
+        read.bytes = std::move(file.bytes);
+    }
+    return read;
+}
+
+// The file's lines, read only when it is new to the store or has changed since it was read.
+const StoredLines& Stored(std::optional<StoredLines>& cached, const Text& path) {
+    if (cached && cached->settled && cached->stamp == platform::StampNow(path)) {
+        return *cached;
+    }
+    cached.reset();
+    cached = ReadNow(path);
+    return *cached;
+}
+
+const StoredLines& StoredDay(const Text& key) {
+    return Stored(days[key], DayFilePath(key));
+}
+
+std::vector<Text> SettingsLines() {
+    std::vector<Text> lines;
+    const Text path = SettingsFilePath();
+    const StoredLines& s = Stored(settings, path);
+    for (const std::string& line : s.lines) {
+        lines.push_back(core::cp932::Decode(line));
+    }
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+void RemoveStaleTemporaries() {
+    platform::RemoveStaleTemporaries(eventDir, kTemporaryMark, kStaleTemporarySeconds);
+}
+
+// Writes a stored file: `change` makes the new lines from the lines on disk now (read again
+// here, so a change made since by another writer is kept) and returns false when there is
+// nothing to write. The file is replaced only if it is still what was read; otherwise it is
+// read and changed again. The event folder is made again first if it has gone.
+StoredLines WriteStored(const Text& path,
+                        const std::function<bool(std::vector<std::string>&)>& change) {
+    RemoveStaleTemporaries();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        StoredLines now = ReadNow(path);
+        if (now.cut) {
+            // Saving would drop what lies past the part that was read.
+            throw core::RuntimeError(core::kPathFileAccess, path);
+        }
+        std::vector<std::string> lines = now.lines;
+        if (!change(lines)) {
+            return now;
+        }
+        const std::string bytes = JoinLines(lines);
+        if (now.exists && bytes == now.bytes) {
+            return now;
+        }
+        if (!platform::IsFolder(eventDir)) {
+            K().DirMake(eventDir);
+        }
+        if (platform::ReplaceFile(path, bytes, kTemporaryMark,
+                                  std::optional<std::optional<platform::FileStamp>>(now.stamp))) {
+            StoredLines written;
+            written.exists = true;
+            written.stamp = platform::StampNow(path);
+            written.bytes = bytes;
+            written.lines = std::move(lines);
+            return written;
+        }
+    }
+    // Another writer kept changing the file under every attempt.
+    throw core::RuntimeError(core::kPathFileAccess, path);
+}
+
 } // namespace
 
 Text EventDirFor(const Text& programFolder) {
     return K().AddDirSep(programFolder) + u"Event\\";
 }
 
+const Text& EventDir() {
+    return eventDir;
+}
+
+void SetEventDir(const Text& folder) {
+    eventDir = folder;
+    days.clear();
+    settings.reset();
+}
+
+void MakeEventDir() {
+    K().DirMake(eventDir);
+    RemoveStaleTemporaries();
+}
+
+Text DayKey(int month, int day) {
+    return K().ItoS(static_cast<int16_t>(month), 2, 0) + K().ItoS(static_cast<int16_t>(day), 2, 0);
+}
+
 Text DayKeyOf(const core::Date& date) {
-    const Text d = K().ChangeDate(8, core::DateText(date), u"");
-    return d.size() >= 4 ? d.substr(d.size() - 4) : d;
+    return DayKey(date.month, date.day);
 }
 
 Text DayFilePath(const Text& key) {
-    return EventDir + key + u".edt";
+    return eventDir + key + u".edt";
 }
 
 Text SettingsFilePath() {
-    return EventDir + kSettingsFileName;
+    return eventDir + kSettingsFileName;
 }
 
-bool DayFileExists(const Text& key) {
-    return K().ExistFile(DayFilePath(key));
+bool DayExists(const Text& key) {
+    return StoredDay(key).exists;
 }
 
 DaySlots ReadDaySlots(const Text& key) {
     DaySlots daySlots;
     daySlots.fill(kPlaceholder);
-    const Text path = DayFilePath(key);
-    if (!K().ExistFile(path)) {
-        return daySlots;
+    const StoredLines& day = StoredDay(key);
+    for (size_t k = 0; k < day.lines.size() && k < daySlots.size(); ++k) {
+        daySlots[k] = core::cp932::Decode(day.lines[k]);
     }
-    int k = 0;
-    // Lines after the fifth do not matter, so reading stops there.
-    platform::ReadLines(path, [&](const Text& line) {
-        daySlots[static_cast<size_t>(k)] = line;
-        return ++k < kSlots;
-    });
     return daySlots;
 }
 
@@ -72,17 +201,63 @@ bool IsRealEvent(const Text& slotText) {
     return !trimmed.empty() && trimmed != kPlaceholder;
 }
 
-void SaveDay(const Text& key, const DaySlots& daySlots) {
+bool SaveDayLine(const Text& key, int slot, const Text& text) {
     const Text path = DayFilePath(key);
-    bool anyReal = false;
-    for (const Text& s : daySlots) {
-        anyReal = anyReal || IsRealEvent(s);
-    }
-    if (anyReal) {
-        platform::WriteTextFile(path, std::vector<Text>(daySlots.begin(), daySlots.end()));
-    } else if (K().ExistFile(path)) {
+    std::optional<StoredLines>& cached = days[key];
+    // What the windows show: the day as it was last read.
+    const bool wasRead = cached.has_value();
+    const std::string shownBytes = wasRead ? cached->bytes : std::string();
+    const bool shownExists = wasRead && cached->exists;
+    const std::string placeholder = core::cp932::Encode(kPlaceholder);
+    bool removed = false;
+    StoredLines now = WriteStored(path, [&](std::vector<std::string>& lines) {
+        while (lines.size() < kSlots) {
+            lines.push_back(placeholder);
+        }
+        std::string& line = lines.at(static_cast<size_t>(slot));
+        // A CR would end the line early and move every later line: a line holds none.
+        Text lineText = text;
+        std::erase(lineText, u'\r');
+        // A line left as its box showed it keeps its bytes, also those that code page 932
+        // lacks and that the box shows as "・".
+        if (core::cp932::Decode(line) != lineText) {
+            line = core::cp932::Encode(lineText);
+        }
+        bool anyReal = false;
+        for (const std::string& l : lines) {
+            anyReal = anyReal || IsRealEvent(core::cp932::Decode(l));
+        }
+        if (!anyReal) {
+            // No line holds an event, those after the fifth included: the day goes.
+            removed = true;
+            return false;
+        }
+        return true;
+    });
+    if (removed && now.exists) {
         platform::DeleteFile(path);
+        now = StoredLines();
     }
+    // Another writer's change: the day as it stands now is more than the shown day with this
+    // one line changed.
+    bool changedElsewhere = false;
+    if (wasRead) {
+        std::vector<std::string> shownLines =
+            shownExists ? platform::SplitLines(shownBytes) : std::vector<std::string>();
+        std::vector<std::string> nowLines = now.lines;
+        shownLines.resize(std::max(shownLines.size(), size_t{kSlots}), placeholder);
+        nowLines.resize(std::max(nowLines.size(), size_t{kSlots}), placeholder);
+        shownLines.at(static_cast<size_t>(slot)).clear();
+        nowLines.at(static_cast<size_t>(slot)).clear();
+        changedElsewhere = shownLines != nowLines;
+    }
+    cached = std::move(now);
+    return changedElsewhere;
+}
+
+void DeleteDay(const Text& key) {
+    days.erase(key);
+    K().ExistKill(DayFilePath(key));
 }
 
 SettingKind KindOfSettingLine(const Text& line) {
@@ -111,18 +286,12 @@ int SettingDigit(const Text& line) {
 }
 
 Text ReadCheckDays() {
-    Text result = u"0";
-    const Text path = SettingsFilePath();
-    if (K().ExistFile(path)) {
-        platform::ReadLines(path, [&](const Text& line) {
-            if (KindOfSettingLine(line) != SettingKind::kCheck) {
-                return true;
-            }
-            result = RawSettingValue(line);
-            return false;
-        });
+    for (const Text& line : SettingsLines()) {
+        if (KindOfSettingLine(line) == SettingKind::kCheck) {
+            return RawSettingValue(line);
+        }
     }
-    return result;
+    return u"0";
 }
 
 int16_t CheckDaysOf(const Text& rawValue) {
@@ -133,12 +302,9 @@ int16_t CheckDaysOf(const Text& rawValue) {
 
 Settings ReadSettings() {
     Settings s;
-    const Text path = SettingsFilePath();
-    if (!K().ExistFile(path)) {
-        return s;
-    }
-    s.fileExists = true;
-    platform::ReadLines(path, [&](const Text& line) {
+    const std::vector<Text> lines = SettingsLines();
+    s.fileExists = settings->exists;
+    for (const Text& line : lines) {
         const int v = SettingDigit(line);
         switch (KindOfSettingLine(line)) {
         case SettingKind::kCheck:
@@ -150,20 +316,22 @@ Settings ReadSettings() {
         case SettingKind::kNone:
             break;
         }
-        return true;
-    });
+    }
     return s;
 }
 
 void WriteSettings(const Text& checkText, int startValue) {
-    platform::WriteTextFile(SettingsFilePath(),
-                            {u"CHECK:" + checkText, u"START:" + core::NumberText(startValue)});
+    settings = WriteStored(SettingsFilePath(), [&](std::vector<std::string>& lines) {
+        lines = {core::cp932::Encode(u"CHECK:" + checkText),
+                 core::cp932::Encode(u"START:" + core::NumberText(startValue))};
+        return true;
+    });
 }
 
 std::optional<int16_t> ScanLookAhead(int16_t checkDays) {
     const core::Date today = platform::CurrentClock().Today();
     for (int16_t n = checkDays; n >= 0; --n) {
-        if (DayFileExists(DayKeyOf(core::AddDays(today, n)))) {
+        if (DayExists(DayKeyOf(core::AddDays(today, n)))) {
             return n;
         }
     }

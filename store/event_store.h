@@ -1,6 +1,9 @@
-// The event store: the Event folder beside the program, one day file per registered day
-// (MMDD.edt, five event lines) and the settings file (CHECK and START lines). Files are code
-// page 932 with CR LF line ends, read by the classic line rule and written whole and atomically.
+// The event store, the one owner of the Event folder's files: the day files (MMDD.edt, five
+// event lines) and the settings file (CHECK and START lines). It knows a day's key, whether
+// its file exists, reads it (each line's bytes kept beside its text), saves one edited line,
+// deletes a day, and reads and writes the settings. Files are code page 932 with CR LF line
+// ends, read by the classic line rule and written whole and atomically. Each file is read
+// once and again only when it has changed on disk since.
 #pragma once
 
 #include <array>
@@ -14,9 +17,6 @@ namespace store {
 
 using core::Text;
 
-// The event folder, the program's folder followed by "Event\"; set once by Main.
-extern Text EventDir;
-
 inline constexpr char16_t kPlaceholder[] = u"未登録";
 inline constexpr char16_t kSettingsFileName[] = u"Soravintheque.Ini";
 inline constexpr int kSlots = 5;
@@ -24,16 +24,26 @@ inline constexpr int kMaxCheckDays = 5;
 
 using DaySlots = std::array<Text, kSlots>;
 
-// The program's folder (with a trailing backslash) followed by "Event\".
+// The Event folder beside a program: the program's folder (with a trailing backslash)
+// followed by "Event\". ChooseEventDir (store/event_dir.h) decides whether it is the one used.
 Text EventDirFor(const Text& programFolder);
 
-// The day key of a date: the last four digits of its yyyymmdd text, 0105 for 5 January.
+// The event folder in use, ending in a backslash; set once at start. Setting it forgets
+// every file read so far.
+const Text& EventDir();
+void SetEventDir(const Text& folder);
+
+// Creates every missing level of the event folder.
+void MakeEventDir();
+
+// The day key: month then day, two digits each, 0105 for 5 January (00 for a part not chosen).
+Text DayKey(int month, int day);
 Text DayKeyOf(const core::Date& date);
 Text DayFilePath(const Text& key);
 Text SettingsFilePath();
 
-// True when a day file exists for the key.
-bool DayFileExists(const Text& key);
+// True when the day has a file.
+bool DayExists(const Text& key);
 
 // The five slots of a day: the placeholder where the file is missing or has fewer lines, each
 // line unchanged otherwise; lines after the fifth are ignored.
@@ -43,9 +53,17 @@ DaySlots ReadDaySlots(const Text& key);
 // neither empty nor the placeholder.
 bool IsRealEvent(const Text& slotText);
 
-// Saves a day as five lines when any slot holds a real event; otherwise removes the day's file
-// if there is one, so no file without an event is left behind.
-void SaveDay(const Text& key, const DaySlots& slots);
+// Saves one slot of a day (0 to 4) as `text` (without any CR, which would end the line), the
+// day's other lines byte for byte as they are on disk now, lines after the fifth included; a
+// line whose text is unchanged keeps its bytes. The file is read again first, so a line
+// another writer saved since stays. The day is saved when any line then holds a real event;
+// otherwise its file is removed, so no file without an event is left behind. True when the
+// day on disk differs from the day last read in more than this line (another writer's change:
+// show it again). Raises the classic file errors, naming the file.
+bool SaveDayLine(const Text& key, int slot, const Text& text);
+
+// Deletes the day's file when there is one, as the library's ExistKill does.
+void DeleteDay(const Text& key);
 
 // A settings line: which key it carries and its one-digit value (0 when the seventh character
 // is missing or not a digit).

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/cp932.h"
-#include "platform/common_dialogs.h"
+#include "platform/file_dialogs.h"
 #include "toollib/kespar_cmd.h"
 #include "ui/form.h"
 

@@ -12,6 +12,7 @@
 #include "toollib/file_ops.h"
 #include "toollib/fixed_numbers.h"
 #include "toollib/form_helpers.h"
+#include "toollib/kespar_cmd_export.h"
 #include "toollib/key_input.h"
 #include "toollib/number_format.h"
 #include "toollib/path_files.h"
@@ -24,24 +25,24 @@
 
 namespace toollib {
 
-class KesparCmd : public PathFileRoutines,
-                  public DateTextRoutines,
-                  public Text3DRoutines,
-                  public FormHelperRoutines,
-                  public ByteStringRoutines,
-                  public FixedNumberRoutines,
-                  public SearchReplaceRoutines,
-                  public NumberFormatRoutines,
-                  public CodeConvRoutines,
-                  public KeyInputRoutines,
-                  public DateCheckRoutines,
-                  public TimingRoutines,
-                  public FileNameRoutines,
-                  public SystemRoutines,
-                  public FileOpRoutines,
-                  public CommonDialogRoutines,
-                  public ProgressPanelRoutines,
-                  public WindowRoutines {
+class KESPAR_CMD_EXPORT KesparCmd : public PathFileRoutines,
+                                    public DateTextRoutines,
+                                    public Text3DRoutines,
+                                    public FormHelperRoutines,
+                                    public ByteStringRoutines,
+                                    public FixedNumberRoutines,
+                                    public SearchReplaceRoutines,
+                                    public NumberFormatRoutines,
+                                    public CodeConvRoutines,
+                                    public KeyInputRoutines,
+                                    public DateCheckRoutines,
+                                    public TimingRoutines,
+                                    public FileNameRoutines,
+                                    public SystemRoutines,
+                                    public FileOpRoutines,
+                                    public CommonDialogRoutines,
+                                    public ProgressPanelRoutines,
+                                    public WindowRoutines {
 public:
     KesparCmd() = default;
     KesparCmd(const KesparCmd&) = delete;
@@ -49,7 +50,7 @@ public:
 };
 
 // The program's single instance, created on first use.
-KesparCmd& Shared();
+KESPAR_CMD_EXPORT KesparCmd& Shared();
 
 // The whole library behind a family's member, for routines that call other families.
 template <class Family> KesparCmd& SelfOf(Family* family) {

@@ -4,7 +4,7 @@
 
 #include "core/numbers.h"
 #include "platform/window_manager.h"
-#include "toollib/version.h"
+#include "toollib/kespar_cmd_version.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/services.h"

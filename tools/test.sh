@@ -1,32 +1,96 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer first, then the fuzzers (clang, libFuzzer, a few seconds each),
-# then the whole suite (unit, gui, system) in the normal build. Ends with ctest's summary and
-# fails when any step failed.
-set -euo pipefail
+# then the whole suite (unit, gui, system, the desktop shells among them) in the normal build.
+# A failing step does not stop
+# the next ones (a build goes on past a file that fails to compile), so one run shows every
+# error; it ends with ctest's summary and the steps that failed, and fails when any did.
+#
+#   tools/test.sh [--no-system]     # --no-system: the build, the unit and the gui tests only
+#   tools/test.sh --desktops        # only the installed program under the real desktop shells
+#                                   # (label desktop, tests/system/desktop_shells.sh), the
+#                                   # checks of faults not yet mended (open_fault) among them
+set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/setup.sh" --test
-jobs=$(nproc)
+system=1
+desktops=0
+case ${1:-} in
+--no-system) system=0 ;;
+--desktops) desktops=1 ;;
+'') ;;
+*)
+    echo "usage: $0 [--no-system|--desktops]" >&2
+    exit 2
+    ;;
+esac
+"$root/tools/setup.sh" --test || exit 1
+jobs=${SORA_JOBS:-$(nproc)}
 fuzz_seconds=${SORA_FUZZ_SECONDS:-5}
+failed=()
 
-"$root/tools/build.sh" "$root/build/asan" -DSORA_SANITIZE=ON -DSORA_BENCH=OFF
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$root/build/asan" && ctest -L unit --output-on-failure -j "$jobs")
-unset ASAN_OPTIONS UBSAN_OPTIONS
+# Runs one step; a failure is noted and the run goes on.
+step() {
+    local name=$1
+    shift
+    echo "== $name"
+    if ! "$@"; then
+        echo "== $name FAILED"
+        failed+=("$name")
+    fi
+}
 
-"$root/tools/build.sh" "$root/build/test"
+# Configures and builds one configuration (the targets named after --target, else all), every
+# target that can be built: build DIR [cmake options...] [--target NAME...]
+build() {
+    local dir=$1 options=() targets=()
+    shift
+    while (($# > 0)) && [[ $1 != --target ]]; do
+        options+=("$1")
+        shift
+    done
+    targets=("$@")
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORA_WERROR=ON \
+        "${options[@]}" >/dev/null &&
+        cmake --build "$dir" --parallel "$jobs" "${targets[@]}" -- -k 0
+}
 
-# The fuzzers: their own clang build, only the fuzz targets, each run for a bounded time.
-cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DSORA_WERROR=ON -DSORA_FUZZ=ON -DSORA_TESTS=OFF -DSORA_BENCH=OFF >/dev/null
-cmake --build "$root/build/fuzz" --parallel "$jobs" --target fuzzers
-fuzz_failed=0
-if ! "$root/fuzz/run.sh" "$root/build/fuzz" "$fuzz_seconds"; then
-    echo "fuzzers FAILED: inputs under build/fuzz/fuzz/artifacts/, logs in build/fuzz/fuzz/*.log"
-    fuzz_failed=1
+sanitized_units() {
+    (cd "$root/build/asan" &&
+        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            ctest -L unit --output-on-failure -j "$jobs")
+}
+
+fuzzers() {
+    if ! "$root/fuzz/run.sh" "$root/build/fuzz" "$fuzz_seconds"; then
+        echo "fuzzers FAILED: inputs under build/fuzz/fuzz/artifacts/, logs in build/fuzz/fuzz/*.log"
+        return 1
+    fi
+}
+
+suite() {
+    # The desktop checks of faults not yet mended run with --desktops only.
+    local skip=(-LE open_fault)
+    ((system)) || skip=(-LE system)
+    (cd "$root/build/test" && ctest --output-on-failure -j "$jobs" "${skip[@]}")
+}
+
+if ((desktops)); then
+    build "$root/build/test" || exit 1
+    cd "$root/build/test" && exec ctest -L desktop --output-on-failure -j "$jobs"
 fi
 
-cd "$root/build/test"
-ctest --output-on-failure -j "$jobs"
-exit "$fuzz_failed"
+step "sanitized build" build "$root/build/asan" -DSORA_SANITIZE=ON -DSORA_BENCH=OFF
+step "sanitized unit tests" sanitized_units
+step "build" build "$root/build/test"
+# The fuzzers: their own clang build, only the fuzz targets, each run for a bounded time.
+step "fuzz build" build "$root/build/fuzz" -DCMAKE_CXX_COMPILER=clang++ -DSORA_FUZZ=ON \
+    -DSORA_TESTS=OFF -DSORA_BENCH=OFF --target fuzzers
+step fuzzers fuzzers
+step tests suite
+
+if ((${#failed[@]} > 0)); then
+    echo "FAILED steps: $(printf '%s; ' "${failed[@]}")"
+    exit 1
+fi
+echo "every step passed"

@@ -30,8 +30,9 @@ class Surface;
 // Where a control sits: the form itself (pass `this`) or a frame or picture area on it.
 class Parent {
 public:
-    Parent(Form* form);         // NOLINT: implicit on purpose, `this` reads as the form
-    Parent(Control& container); // NOLINT: a frame that holds the control
+    // Both implicit on purpose: `this` reads as the form, a frame or picture area as itself.
+    Parent(Form* form);         // NOLINT(google-explicit-constructor)
+    Parent(Control& container); // NOLINT(google-explicit-constructor)
     Form* form;
     Control* container; // nullptr: the form's client area
 };

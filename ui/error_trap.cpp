@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/errors.h"
+#include "platform/paths.h"
 #include "ui/services.h"
 
 namespace ui {
@@ -33,7 +34,10 @@ core::Text ErrorMessage(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const core::RuntimeError& e) {
-        return Report(e.Number());
+        // A file error names the file, as the user knows it here.
+        return Report(e.Number(), e.Detail().empty()
+                                      ? core::Text()
+                                      : u"\n\n" + platform::NativeDisplayName(e.Detail()));
     } catch (const std::bad_alloc&) {
         return Report(core::kOutOfMemory);
     } catch (const std::exception& e) {

@@ -15,7 +15,8 @@ namespace ui {
 // Runs the action; any exception is reported and ends the process (never returns then).
 void Trapped(const std::function<void()>& action) noexcept;
 
-// The text of the error box for an exception: "実行時エラー 'N':" and the description.
+// The text of the error box for an exception: "実行時エラー 'N':" and the description, then
+// the file for a file error.
 core::Text ErrorMessage(const std::exception_ptr& error);
 
 // True once an error is being reported: dispatch runs no further handler.

@@ -62,4 +62,9 @@ private:
     qt::MenuPeer* peer_ = nullptr;
 };
 
+// Names the menu a form pops up from its tray icon (a hidden top-level menu), so that trays
+// which draw an icon's menu themselves show the same items, captions, access keys and states.
+// An item chosen there runs its Click from the event loop, as one chosen from the pop-up does.
+void SetTrayMenu(Form& form, Menu& menu);
+
 } // namespace ui

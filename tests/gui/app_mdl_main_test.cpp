@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "forms/frm_event.h"
 #include "forms/frm_main.h"
 #include "platform/files.h"
@@ -25,7 +27,7 @@ using MainTest = CalendarTest;
 TEST_F(MainTest, CreatesTheEventFolderAndRegistersTheIcon) {
     c.Put("Cal\\soravintheque", "");
     MdlMain::Main();
-    EXPECT_EQ(MdlMain::EventDir, u"C:\\Cal\\Event\\");
+    EXPECT_EQ(MdlMain::EventDir(), u"C:\\Cal\\Event\\");
     EXPECT_TRUE(platform::IsFolder(u"C:\\Cal\\Event"));
     ASSERT_EQ(tray.calls.size(), 1u);
     const platform::NOTIFYICONDATA& d = tray.calls[0].data;
@@ -166,8 +168,61 @@ TEST_F(MainTest, ATrayFoundMissingAfterTheStartBringsOnlyATrayedWindowBack) {
     }
 }
 
+// The window that said no day had events, brought from the tray, and a day registered from
+// it: once the registration window closes it shows what a start would show now.
+TEST_F(MainTest, ARegistrationIntoTheLookAheadEndsTheMessageOfNoEvents) {
+    struct Row {
+        const char* name;
+        const char* ini;
+        int16_t day; // index in the day list: 22 is the 23rd, today
+        bool shown;  // the day falls in the look-ahead
+        int16_t offset;
+    } rows[] = {
+        {"today", "CHECK:0\r\nSTART:0\r\n", 22, true, 0},
+        {"tomorrow, looking one day ahead", "CHECK:1\r\nSTART:0\r\n", 23, true, 1},
+        {"tomorrow, looking at today alone", "CHECK:0\r\nSTART:0\r\n", 23, false, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::filesystem::remove_all(c.NativeOf("Cal\\Event"));
+        Ini(r.ini);
+        MdlMain::Main();
+        forms::FrmEvent& f = TheFrmEvent();
+        f.ShowFromTray();
+        const QImage none = ui::qt::SurfaceImage(f.PicMsg);
+        ui::QueueModalAction([&](ui::Form& shown) {
+            auto& m = static_cast<forms::FrmMain&>(shown);
+            testing_support::MakeActive(ui::qt::NativeWindow(m));
+            m.CmbMonth.SetListIndex(0);
+            m.CmbDay.SetListIndex(r.day);
+            testing_support::Click(m.CmdEdit(0));
+            Type(ui::qt::NativeWidget(m.TxtEvent(0)), QStringLiteral("abc"));
+            testing_support::Click(m.CmdClose);
+        });
+        testing_support::Click(f.CmdSet);
+        if (r.shown) {
+            EXPECT_EQ(f.CurrentOffset(), r.offset);
+            EXPECT_EQ(f.LblTargetDate.Caption(), f.DateList()[static_cast<size_t>(r.offset)]);
+            EXPECT_EQ(f.LblEvent(0).Caption(), u"abc");
+            EXPECT_EQ(f.LblDay.Caption(), r.offset == 0 ? u"0" : u"1");
+            // Today: "↑本日のイベント情報" in place of the message; another day: the countdown.
+            EXPECT_EQ(f.PicMsg.Visible(), r.offset == 0);
+            if (r.offset == 0) {
+                EXPECT_NE(ui::qt::SurfaceImage(f.PicMsg), none);
+            }
+        } else {
+            EXPECT_TRUE(f.PicMsg.Visible());
+            EXPECT_EQ(ui::qt::SurfaceImage(f.PicMsg), none);
+            EXPECT_EQ(f.LblTargetDate.Caption(), u"");
+        }
+        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(beeps.count, 0) << "no reminder's beep: the user is at the window";
+        ui::DestroyForms();
+    }
+}
+
 TEST_F(MainTest, LoadDayEventsFillsBothWindows) {
-    MdlMain::EventDir = u"C:\\Cal\\Event\\";
+    store::SetEventDir(u"C:\\Cal\\Event\\");
     struct Row {
         const char* name;
         std::vector<Text> lines;
@@ -196,7 +251,7 @@ TEST_F(MainTest, LoadDayEventsFillsBothWindows) {
 }
 
 TEST_F(MainTest, LoadSettings) {
-    MdlMain::EventDir = u"C:\\Cal\\Event\\";
+    store::SetEventDir(u"C:\\Cal\\Event\\");
     struct Row {
         const char* name;
         const char* ini; // nullptr: no file
@@ -225,7 +280,7 @@ TEST_F(MainTest, LoadSettings) {
 }
 
 TEST_F(MainTest, ReadCheckDays) {
-    MdlMain::EventDir = u"C:\\Cal\\Event\\";
+    store::SetEventDir(u"C:\\Cal\\Event\\");
     EXPECT_EQ(MdlMain::ReadCheckDays(), u"0");
     Ini("CHECK:35\r\n");
     EXPECT_EQ(MdlMain::ReadCheckDays(), u"3");
@@ -233,9 +288,10 @@ TEST_F(MainTest, ReadCheckDays) {
     EXPECT_EQ(MdlMain::ReadCheckDays(), u"");
 }
 
-TEST_F(MainTest, UnwritableEventFolderEndsThroughTheErrorTrap) {
+TEST_F(MainTest, UnwritableEventFolderSaysSoAndKeepsTheTypedLine) {
     // Where the Event folder should be there is a file: creating the folder fails silently,
-    // and saving a line raises; the error box names the error and the program ends.
+    // and saving a line fails; the error box names the error and the file, and the program
+    // runs on with the typed line in its box.
     c.Put("Cal\\Event", "not a folder");
     EXPECT_EXIT(
         {
@@ -248,11 +304,40 @@ TEST_F(MainTest, UnwritableEventFolderEndsThroughTheErrorTrap) {
             QTest::keyClicks(ui::qt::NativeWidget(m.TxtEvent(0)), "x");
             QTest::keyClick(ui::qt::NativeWidget(m.TxtEvent(0)), Qt::Key_Return);
             QApplication::processEvents();
-            std::fprintf(stderr, "still running\n");
+            std::fprintf(stderr, "still running with %s\n",
+                         core::ToUtf8(m.TxtEvent(0).Text()).c_str());
             std::exit(3);
         },
-        ::testing::ExitedWithCode(1), "BOX .*実行時エラー");
+        ::testing::ExitedWithCode(3),
+        "BOX .*実行時エラー '76':\n.*\n.*パスが見つかりません。\n.*\n.*/Cal/Event/0123.edt\n"
+        ".*still running with x");
     EXPECT_EQ(c.Get("Cal\\Event"), "not a folder");
+}
+
+// A day file in the look-ahead that exists but cannot be read ends the start with the error
+// box naming the file: it is never taken for a day without events, and stays as it is.
+TEST_F(MainTest, AnUnreadableDayFileEndsTheStartNamingTheFile) {
+    Ini("CHECK:1\r\n");
+    const std::string path = c.NativeOf("Cal\\Event\\0124.edt");
+    for (const bool fifo : {false, true}) {
+        // Made in the child, which runs the test again from its start.
+        EXPECT_EXIT(
+            {
+                if (fifo) {
+                    mkfifo(path.c_str(), 0644);
+                } else {
+                    std::filesystem::create_directories(path);
+                }
+                ui::Trapped([] { MdlMain::Main(); });
+                std::fprintf(stderr, "still running\n");
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1),
+            "BOX .*実行時エラー "
+            "'75':\n.*\n.*パス名/ファイル名が無効です。\n.*\n.*/Cal/Event/0124.edt\n");
+        EXPECT_TRUE(fifo ? std::filesystem::is_fifo(path) : std::filesystem::is_directory(path));
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(MainTest, EndSignalsSaveTheLineBeingEditedAndEnd) {
@@ -303,6 +388,54 @@ TEST_F(MainTest, QuitOfTheApplicationSavesTheLineBeingEdited) {
         },
         ::testing::ExitedWithCode(0), "NIM_DELETE uID=1");
     EXPECT_EQ(DayBytes("0123"), Sjis(u"古い\r\n未登録\r\n未登録\r\n未登録\r\n最後\r\n"));
+}
+
+TEST_F(MainTest, DisplayLossSavesTheLineBeingEditedThenEnds) {
+    // What Qt's X and Wayland platforms say just before they exit on a broken connection. A
+    // save that fails then cannot wait for an answer from a box nobody can see: it says so on
+    // the standard error, and the program ends all the same.
+    struct Row {
+        const char* name;
+        const char* warning;
+        bool eventFolderGone;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"X, saved", "The X11 connection broke (error 1). Did the X11 server die?", false,
+         "X11 connection broke"},
+        {"X through Xlib, saved", "The X11 connection broke: I/O error (code 1)", false, ""},
+        {"Wayland, saved", "The Wayland connection broke. Did the Wayland compositor die?", false,
+         ""},
+        {"X, save fails", "The X11 connection broke (error 1). Did the X11 server die?", true,
+         "soravintheque: .*実行時エラー"},
+    };
+    for (const Row& r : rows) {
+        Day("0123", {u"古い"});
+        EXPECT_EXIT(
+            {
+                MdlMain::WatchSessionEnd();
+                MdlMain::Main();
+                forms::FrmMain& m = TheFrmMain();
+                m.Show(ui::vbModeless);
+                m.CmbMonth.SetListIndex(0);
+                m.CmbDay.SetListIndex(22);
+                m.TxtEvent(2).SetEnabled(true);
+                m.TxtEvent(2).SetText(u"途中");
+                if (r.eventFolderGone) {
+                    std::filesystem::remove_all(c.Native() + "/Cal/Event");
+                    c.Put("Cal\\Event", "not a folder");
+                }
+                qWarning("%s", r.warning);
+                std::fprintf(stderr, "still running\n");
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1), r.said)
+            << r.name;
+        if (!r.eventFolderGone) {
+            EXPECT_EQ(DayBytes("0123"), Sjis(u"古い\r\n未登録\r\n途中\r\n未登録\r\n未登録\r\n"));
+        }
+        std::filesystem::remove_all(c.Native() + "/Cal/Event");
+    }
 }
 
 // A change of date while the program runs: it behaves as if started on the new day.
@@ -461,7 +594,7 @@ TEST_F(DateChange, WaitsForTheRegistrationWindowAndKeepsWhatWasTyped) {
     bool sawChange = true;
     ui::QueueModalAction([&](ui::Form& shown) {
         auto& m = static_cast<forms::FrmMain&>(shown);
-        QApplication::setActiveWindow(ui::qt::NativeWindow(m));
+        testing_support::MakeActive(ui::qt::NativeWindow(m));
         m.CmbMonth.SetListIndex(0);
         m.CmbDay.SetListIndex(24);
         testing_support::Click(m.CmdEdit(0));

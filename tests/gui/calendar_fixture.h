@@ -45,7 +45,7 @@ protected:
 
     void SetUp() override {
         platform::OverrideProgramPath(u"C:\\Cal\\soravintheque");
-        MdlMain::EventDir = u"C:\\Cal\\Event\\";
+        store::SetEventDir(u"C:\\Cal\\Event\\");
         c.Put("Cal\\soravintheque", "");
         setenv("XDG_CONFIG_HOME", (home.Native() + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home.Native() + "/data").c_str(), 1);

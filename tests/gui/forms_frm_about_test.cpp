@@ -2,6 +2,7 @@
 
 #include "forms/frm_event.h"
 #include "tests/gui/calendar_fixture.h"
+#include "ui/qt/native.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ TEST_F(AboutWindow, ContentsAndClose) {
             EXPECT_EQ(a.Label(0).Caption(),
                       u"不具合の報告、御意見、御感想等は、メールにてお願い致します。");
             EXPECT_EQ(a.Image1.Picture(), MdlMain::kIconPath);
+            // The program's icon on the window itself, as on the event window.
+            EXPECT_EQ(a.IconHandle(), TheFrmEvent().IconHandle());
+            EXPECT_FALSE(ui::qt::NativeWindow(a)->windowIcon().isNull());
             a.CmdClose.Click();
         });
         TheFrmEvent().MnuVersion.Click();

@@ -102,7 +102,7 @@ TEST_F(EventWindow, MessagesDrawnIntoThePictureArea) {
     const int today = TextPixels(f.PicMsg);
     EXPECT_GT(today, 50);
     ui::DestroyForms();
-    MdlMain::EventDir = u"C:\\Cal\\Event\\";
+    store::SetEventDir(u"C:\\Cal\\Event\\");
     c.Put("Cal\\Event\\Soravintheque.Ini", "CHECK:0\r\n");
     std::filesystem::remove(c.NativeOf("Cal\\Event\\0124.edt"));
     MdlMain::Main();
@@ -203,6 +203,42 @@ TEST_F(EventWindow, TrayMenuOperateShowsTheWindow) {
     EXPECT_FALSE(f.MnuTray.Visible());
 }
 
+// What a tray that draws the icon's menu itself gets: the tray menu's entries, following the
+// items' captions and states; an entry chosen there acts once the desktop's call has returned.
+TEST_F(EventWindow, TrayMenuForTraysThatDrawIt) {
+    FrmEvent& f = StartWith(0, {});
+    QMenu* menu = platform::TrayMenuOf(MdlMain::TrayIcon.hWnd);
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> entries = menu->actions();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("Soravinthequeの操作(&S)"));
+    EXPECT_TRUE(entries[1]->isSeparator());
+    EXPECT_EQ(entries[2]->text(), QStringLiteral("Soravinthequeの終了(&X)"));
+    EXPECT_TRUE(entries[0]->isEnabled() && entries[0]->isVisible());
+
+    f.MnuTraySet.SetEnabled(false);
+    f.MnuTrayEnd.SetVisible(false);
+    f.MnuTraySet.SetCaption(u"操作(&O)");
+    EXPECT_FALSE(entries[0]->isEnabled());
+    EXPECT_FALSE(entries[2]->isVisible());
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("操作(&O)"));
+    f.MnuTraySet.SetEnabled(true);
+    f.MnuTrayEnd.SetVisible(true);
+
+    entries[0]->trigger();
+    EXPECT_FALSE(f.Visible()) << "the handler ran inside the desktop's call";
+    QApplication::processEvents();
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(f.WindowState(), ui::vbNormal);
+
+    // Disabled between the choice and its turn: nothing runs.
+    Press(f.CmdTaskTray);
+    entries[0]->trigger();
+    f.MnuTraySet.SetEnabled(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.Visible());
+}
+
 TEST_F(EventWindow, ToTheTray) {
     FrmEvent& f = StartWith(0, {0});
     Press(f.CmdTaskTray);
@@ -246,6 +282,11 @@ TEST_F(EventWindow, MenuExitsEndWithoutAQuestion) {
     } routes[] = {
         {"file menu", [](FrmEvent& f) { f.MnuEnd.Click(); }},
         {"tray menu", [](FrmEvent& f) { f.MnuTrayEnd.Click(); }},
+        {"tray menu drawn by the desktop",
+         [](FrmEvent& f) {
+             (void)f;
+             platform::TrayMenuOf(MdlMain::TrayIcon.hWnd)->actions().at(2)->trigger();
+         }},
         {"close box", [](FrmEvent& f) { ui::qt::NativeWindow(f)->close(); }},
     };
     for (const Route& r : routes) {
@@ -281,7 +322,7 @@ TEST_F(EventWindow, ExitFromTheTrayWhileALineIsEditedSavesIt) {
             FrmEvent& f = StartWith(0, {0});
             ui::QueueModalAction([&](ui::Form& shown) {
                 auto& m = static_cast<forms::FrmMain&>(shown);
-                QApplication::setActiveWindow(ui::qt::NativeWindow(m));
+                testing_support::MakeActive(ui::qt::NativeWindow(m));
                 m.CmbMonth.SetListIndex(0);
                 m.CmbDay.SetListIndex(22);
                 testing_support::Click(m.CmdEdit(2));

@@ -323,6 +323,56 @@ TEST_F(Registration, CloseWritesTheSettingsAndTheShortcut) {
     EXPECT_FALSE(std::filesystem::exists(AutostartEntry()));
 }
 
+// Where the program folder's name holds a newline, no autostart entry can start it: the close
+// says so and saves the box unticked, so nobody believes the program will start at log-on.
+TEST_F(Registration, AShortcutThatCannotBeMadeIsToldAndSavedUnticked) {
+    c.Put("Cal\nTools\\soravintheque", "");
+    platform::OverrideProgramPath(u"C:\\Cal\nTools\\soravintheque");
+    M().CmbCheckDay.SetListIndex(1);
+    M().ChkStartUp.SetValue(1);
+    testing_support::Click(M().CmdClose);
+    EXPECT_FALSE(TheFrmMain().IsLoaded());
+    ASSERT_EQ(boxes.calls.size(), 1U);
+    EXPECT_NE(boxes.calls[0].prompt.find(u"改行"), Text::npos);
+    EXPECT_NE(boxes.calls[0].prompt.find(u"ｽﾀｰﾄｱｯﾌﾟにｼｮｰﾄｶｯﾄを登録できません"), Text::npos);
+    EXPECT_EQ(c.Get("Cal\\Event\\Soravintheque.Ini"), "CHECK:1\r\nSTART:0\r\n");
+    EXPECT_FALSE(std::filesystem::exists(AutostartEntry()));
+    testing_support::ShowActive(TheFrmMain());
+    EXPECT_EQ(M().ChkStartUp.Value(), 0);
+}
+
+// A hand-made day with a line longer than a box holds (the box shows it cut), and bytes that
+// are no code page 932 (shown as "・"): lines opened and left as they stand, and another line
+// edited, leave both as they were on disk.
+TEST_F(Registration, LinesLeftAsTheyStandKeepTheirBytes) {
+    const std::string longLine(100000, 'L');
+    c.Put("Cal\\Event\\0315.edt", "one\r\n\x81 x\r\n" + longLine + "\r\n");
+    Pick(3, 15);
+    testing_support::Click(M().CmdEdit(2));
+    Key(2, Qt::Key_Return);
+    testing_support::Click(M().CmdEdit(1));
+    Key(1, Qt::Key_Return);
+    Edit(0, QStringLiteral("1"));
+    Key(0, Qt::Key_Return);
+    // Typing replaces the selected line. The long line is compared, not printed.
+    EXPECT_TRUE(DayBytes("0315") ==
+                "1\r\n\x81 x\r\n" + longLine + "\r\n" + Sjis(u"未登録\r\n未登録\r\n"));
+}
+
+// Another instance saved a line of the shown day meanwhile: leaving a line keeps the other
+// instance's line in the file and shows it.
+TEST_F(Registration, AnotherWritersLineIsKeptAndShownAfterASave) {
+    Day("0314", {u"一", u"二", u"三"});
+    Pick(3, 14);
+    Day("0314", {u"一", u"よそで書いた二", u"三"});
+    Edit(2, QStringLiteral("x"));
+    Key(2, Qt::Key_Return);
+    EXPECT_EQ(DayBytes("0314"), Sjis(u"一\r\nよそで書いた二\r\nx\r\n未登録\r\n未登録\r\n"));
+    EXPECT_EQ(M().TxtEvent(1).Text(), u"よそで書いた二");
+    EXPECT_EQ(TheFrmEvent().LblEvent(1).Caption(), u"よそで書いた二");
+    EXPECT_EQ(M().TxtEvent(2).Text(), u"x");
+}
+
 TEST_F(Registration, AWindowManagerCloseIsTheCloseButton) {
     // The window has no close box; a window manager that offers one anyway gets "閉じる":
     // the line being edited is saved as it is left, then the settings and the shortcut.

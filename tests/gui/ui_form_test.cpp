@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -394,19 +395,99 @@ public:
     ui::CommandButton CmdClose{this, {.Caption = u"閉じる", .Width = 1215, .Height = 495}};
 };
 
-TEST_F(FormTest, AModalFormOpensCentredOnTheActiveWindow) {
+// The chain of transient parents from WINDOW up: its length, or -1 when it runs in a circle
+// (Qt's test of whether a window is blocked would then never end).
+int TransientChain(QWindow* window) {
+    int length = 0;
+    for (QWindow* w = window->transientParent(); w != nullptr; w = w->transientParent()) {
+        if (++length > 16) {
+            return -1;
+        }
+    }
+    return length;
+}
+
+TEST_F(FormTest, AnOwnedModalFormIsADialogTransientForItsOwnerAndCentredOnIt) {
     FrmProbe& owner = TheProbe();
     owner.Move(1500, 1500);
     testing_support::ShowActive(owner);
     FrmOwned& owned = ui::FormInstance<FrmOwned>();
     QPoint ownedCentre;
+    QWindow* transientParent = nullptr;
+    Qt::WindowType type = Qt::Widget;
     ui::QueueModalAction([&](ui::Form& shown) {
-        ownedCentre = ui::qt::NativeWindow(shown)->frameGeometry().center();
+        QWidget* w = ui::qt::NativeWindow(shown);
+        ownedCentre = w->frameGeometry().center();
+        transientParent = w->windowHandle()->transientParent();
+        type = w->windowType();
         testing_support::Click(owned.CmdClose);
     });
-    owned.Show(ui::vbModal);
-    const QPoint ownerCentre = ui::qt::NativeWindow(owner)->frameGeometry().center();
-    EXPECT_LE((ownedCentre - ownerCentre).manhattanLength(), 2) << "within rounding";
+    owned.Show(ui::vbModal, &owner);
+    QWidget* ownerWindow = ui::qt::NativeWindow(owner);
+    EXPECT_LE((ownedCentre - ownerWindow->frameGeometry().center()).manhattanLength(), 2)
+        << "within rounding";
+    EXPECT_EQ(transientParent, ownerWindow->windowHandle());
+    EXPECT_EQ(type, Qt::Dialog);
+    EXPECT_EQ(ownerWindow->windowType(), Qt::Window) << "the owner stays a plain window";
+}
+
+// The owner asked to show while its modal child is open, as a click on the tray icon does:
+// the child keeps the input and comes to the front; no window is ever made transient for its
+// own child, whichever window is active at the time and however it is asked.
+TEST_F(FormTest, AnOwnerShownWhileItsModalChildIsOpenBringsTheChildToTheFront) {
+    struct Case {
+        const char* name;
+        std::function<void(ui::Form& owner)> ask;
+    };
+    const std::vector<Case> cases = {
+        {"shown again", [](ui::Form& o) { o.Show(); }},
+        {"made visible and normal",
+         [](ui::Form& o) {
+             o.SetVisible(true);
+             o.SetWindowState(ui::vbNormal);
+         }},
+        {"brought to the foreground", [](ui::Form& o) { o.SetForeground(); }},
+        {"shown owned by its own child",
+         [](ui::Form& o) { o.Show(ui::vbModeless, &ui::FormInstance<FrmOwned>()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrmProbe& owner = TheProbe();
+        testing_support::ShowActive(owner);
+        FrmOwned& owned = ui::FormInstance<FrmOwned>();
+        QWidget* ownerWindow = ui::qt::NativeWindow(owner);
+        int ownerChain = 0;
+        int ownedChain = 0;
+        bool ownedActive = false;
+        ui::QueueModalAction([&](ui::Form& shown) {
+            QWidget* w = ui::qt::NativeWindow(shown);
+            // The child is the active window when the owner is asked.
+            testing_support::MakeActive(w);
+            c.ask(owner);
+            QApplication::processEvents();
+            ownerChain = TransientChain(ownerWindow->windowHandle());
+            ownedChain = TransientChain(w->windowHandle());
+            ownedActive = QApplication::activeWindow() == w;
+            testing_support::Click(owned.CmdClose);
+        });
+        owned.Show(ui::vbModal, &owner);
+        EXPECT_EQ(ownerChain, 0) << "the owner is transient for nothing";
+        EXPECT_EQ(ownedChain, 1) << "the child is transient for its owner alone";
+        EXPECT_TRUE(ownedActive) << "the modal child keeps the input";
+        EXPECT_FALSE(owned.IsLoaded());
+        owner.Unload();
+    }
+}
+
+TEST_F(FormTest, AFormShownWithoutAnOwnerTakesNoneFromTheActiveWindow) {
+    FrmProbe& active = TheProbe();
+    testing_support::ShowActive(active);
+    FrmOwned& shown = ui::FormInstance<FrmOwned>();
+    shown.Show();
+    QWidget* w = ui::qt::NativeWindow(shown);
+    EXPECT_EQ(w->windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(w->windowType(), Qt::Window);
+    shown.Unload();
 }
 
 TEST_F(FormTest, HidingAModalFormEndsItsShowingAndKeepsItLoaded) {

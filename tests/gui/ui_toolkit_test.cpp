@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QVersionNumber>
 
 #include <memory>
 #include <vector>
@@ -130,8 +132,11 @@ TEST(ToolkitTest, TheExtensionArrowsAreTheBaseStylesPicturesWithoutTheImagePlugi
                                    .arg(ask.application));
         }
     }
-    // The base styles' own icons come through the plugins, which this test relies on.
-    EXPECT_TRUE(ImagePluginLoaded());
+    // Up to Qt 6.8 the base styles' own icons come through the plugins, so the first check
+    // is what the proxy saves; Qt 6.11's make theirs without them.
+    if (QLibraryInfo::version() < QVersionNumber(6, 9)) {
+        EXPECT_TRUE(ImagePluginLoaded());
+    }
 }
 
 } // namespace

@@ -73,7 +73,7 @@ TEST(Soak, TenThousandRoundsOfScanLoadEditAndSaveKeepMemoryAndDescriptorsFlat) {
     testing_support::FakeClock clock({2000, 1, 23});
     testing_support::RecordingBoxes boxes;
     testing_support::CountingBeep beep;
-    MdlMain::EventDir = store::EventDirFor(u"C:\\app");
+    store::SetEventDir(store::EventDirFor(u"C:\\app"));
     store::WriteSettings(u"3", 0);
     // Three days of the look-ahead window; the scan finds the farthest, a load shows each.
     const int days[] = {24, 25, 26};

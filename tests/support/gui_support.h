@@ -23,14 +23,18 @@
 
 namespace testing_support {
 
+// Makes the window the active one and waits until the application has it so: only then do
+// key events go to its focus widget (the platform tells of the activation by a queued event).
+inline void MakeActive(QWidget* w) {
+    w->activateWindow();
+    (void)QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000);
+    QApplication::processEvents();
+}
+
 // Shows the form modeless and makes its window the active one.
 inline void ShowActive(ui::Form& form) {
     form.Show();
-    QWidget* w = ui::qt::NativeWindow(form);
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    (void)QTest::qWaitForWindowActive(w, 2000);
-    QApplication::processEvents();
+    MakeActive(ui::qt::NativeWindow(form));
 }
 
 // Where a frame draws its top border and its caption, in rows of its own picture: the border

@@ -34,5 +34,7 @@ int main(int argc, char** argv) {
     ui::StartToolkit(qtArgc, qtArgv);
     static UnansweredBoxes unanswered;
     ui::SetMessageBoxService(&unanswered);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    ui::EndToolkit();
+    return result;
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/cp932.h"
-#include "platform/common_dialogs.h"
 #include "platform/drives.h"
+#include "platform/file_dialogs.h"
 #include "platform/kernel.h"
 #include "platform/session.h"
 #include "platform/shell_files.h"

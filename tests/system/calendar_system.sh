@@ -30,6 +30,38 @@ no_image_plugins() { # what has started
     fi
 }
 
+# From the shown event window: opens the registration window from the file menu, picks today,
+# enables "ｲﾍﾞﾝﾄ１" and types $1 into it, leaving the line being edited. Sets reg to the
+# registration window.
+type_first_line_of_today() {
+    local w month day
+    w=$(main_window_visible | head -1)
+    xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
+    xdotool key --window "$w" alt+f
+    sleep 0.3
+    xdotool key i
+    wait_for 100 window_titled 'ｲﾍﾞﾝﾄ登録画面' ||
+        fail "the registration window did not open"
+    reg=$(window_titled 'ｲﾍﾞﾝﾄ登録画面')
+    month=$((10#$(date +%m)))
+    day=$((10#$(date +%d)))
+    # The month list (twips 240, 360 in the window: 16, 24 pixels), then the day list beside it.
+    pick() {
+        xdotool mousemove --window "$reg" "$1" 36 click 1
+        sleep 0.4
+        xdotool key Home
+        for _ in $(seq $(($2 - 1))); do xdotool key Down; done
+        xdotool key Return
+        sleep 0.3
+    }
+    pick 44 "$month"
+    pick 108 "$day"
+    # "ｲﾍﾞﾝﾄ１" (twips 240, 840: 16, 56 pixels), then the text.
+    xdotool mousemove --window "$reg" 44 68 click 1
+    sleep 0.3
+    xdotool type --delay 20 "$1"
+}
+
 case $scenario in
 window_with_events)
     # Events tomorrow and a look-ahead of one day: the window opens, and the tray holds the icon.
@@ -72,31 +104,8 @@ register_and_restart)
     printf 'CHECK:1\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
     start_app
     wait_for 150 main_window_visible || fail "the event window did not appear"
-    w=$(main_window_visible | head -1)
-    xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
-    xdotool key --window "$w" alt+f
-    sleep 0.3
-    xdotool key i
-    wait_for 100 window_titled 'ｲﾍﾞﾝﾄ登録画面' ||
-        fail "the registration window did not open"
-    reg=$(window_titled 'ｲﾍﾞﾝﾄ登録画面')
-    month=$((10#$(date +%m)))
-    day=$((10#$(date +%d)))
-    # The month list (twips 240, 360 in the window: 16, 24 pixels), then the day list beside it.
-    pick() {
-        xdotool mousemove --window "$reg" "$1" 36 click 1
-        sleep 0.4
-        xdotool key Home
-        for _ in $(seq $(($2 - 1))); do xdotool key Down; done
-        xdotool key Return
-        sleep 0.3
-    }
-    pick 44 "$month"
-    pick 108 "$day"
-    # "ｲﾍﾞﾝﾄ１" (twips 240, 840: 16, 56 pixels), type, and Enter saves the line.
-    xdotool mousemove --window "$reg" 44 68 click 1
-    sleep 0.3
-    xdotool type --delay 20 "Registered"
+    type_first_line_of_today "Registered"
+    # Enter leaves the line, which saves it.
     xdotool key Return
     key=$(day_key 0)
     wait_for 50 test -f "$EVENT_DIR/$key.edt" || fail "no day file $key.edt was written"
@@ -232,6 +241,33 @@ reminds_after_midnight)
         true
     app_alive || fail "the program ended"
     exit_through_tray_menu "$(tray_icon)"
+    ;;
+
+display_lost_mid_edit)
+    # The X server goes away while a line is being typed: the program ends (status 1, as the
+    # toolkit ends it), and the typed line is in the day file.
+    start_x
+    xvfb=${PIDS[0]}
+    start_session
+    start_tray
+    put_event "$(day_key 1)" "Tomorrow"
+    printf 'CHECK:1\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
+    start_app
+    wait_for 150 main_window_visible || fail "the event window did not appear"
+    type_first_line_of_today "Typed when X died"
+    sleep 0.5
+    key=$(day_key 0)
+    [[ ! -e $EVENT_DIR/$key.edt ]] || fail "the line was saved before the display went away"
+    kill -KILL "$xvfb"
+    wait_for 100 app_gone || fail "the program outlived its display"
+    rc=0
+    wait "$APP_PID" || rc=$?
+    [[ $rc == 1 ]] || fail "the program ended with $rc when the display went away"
+    [[ -f $EVENT_DIR/$key.edt ]] || fail "the line being typed was lost with the display"
+    if ! printf 'Typed when X died\r\n' | cmp -s -n 19 - "$EVENT_DIR/$key.edt"; then
+        fail "the day file does not start with the typed line: $(od -c "$EVENT_DIR/$key.edt" | head -3)"
+    fi
+    unset DISPLAY
     ;;
 
 *)

@@ -123,16 +123,32 @@ start_session() {
     cp "$SORA_EXE" "$APP_DIR/soravintheque"
 }
 
+# The tray host: trayer, or stalonetray in a release that has no trayer. Either is a plain
+# window (no dock) at the screen's top right, 120 by 32 pixels.
+if command -v trayer >/dev/null; then
+    TRAY_HOST=trayer
+else
+    TRAY_HOST=stalonetray
+fi
+
 start_tray() {
-    trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel \
-        --height 32 --SetDockType false --transparent false >"$WORK/trayer.log" 2>&1 &
+    case $TRAY_HOST in
+    trayer)
+        trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel \
+            --height 32 --SetDockType false --transparent false >"$WORK/trayer.log" 2>&1 &
+        ;;
+    stalonetray)
+        stalonetray --geometry 5x1-0+0 --icon-size 24 --window-type normal \
+            --no-shrink >"$WORK/stalonetray.log" 2>&1 &
+        ;;
+    esac
     TRAYER_PID=$!
     PIDS+=("$TRAYER_PID")
-    wait_for 100 tray_owner || fail "trayer did not take the tray selection"
+    wait_for 100 tray_owner || fail "$TRAY_HOST did not take the tray selection"
 }
 
 tray_owner() {
-    xdotool search --classname trayer | grep -q .
+    xdotool search --classname "$TRAY_HOST" | grep -q .
 }
 
 start_app() {
@@ -196,10 +212,10 @@ main_window_visible() {
     xdotool search --all --onlyvisible --pid "$APP_PID" --name "$TITLE"
 }
 
-# The program's tray icon: a viewable window of the program inside trayer's window.
+# The program's tray icon: a viewable window of the program inside the tray host's window.
 tray_icon() {
     local tw w hex inside=""
-    for tw in $( (xdotool search --class trayer; xdotool search --classname trayer) 2>/dev/null); do
+    for tw in $( (xdotool search --class "$TRAY_HOST"; xdotool search --classname "$TRAY_HOST") 2>/dev/null); do
         inside+=" $(xwininfo -id "$tw" -tree 2>/dev/null | grep -o '0x[0-9a-f]\+' | tr '\n' ' ')"
     done
     for w in $(xdotool search --pid "$APP_PID" 2>/dev/null); do

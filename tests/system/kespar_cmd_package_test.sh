@@ -12,16 +12,33 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --component KesparCmd --prefix "$work/prefix" >/dev/null
 fail=0
 for wanted in include/KesparCmd/toollib/kespar_cmd.h include/KesparCmd/ui/form.h \
-    lib/libtoollib.a lib/cmake/KesparCmd/KesparCmdConfig.cmake; do
+    include/KesparCmd/core/errors.h include/KesparCmd/ui/toolkit.h \
+    include/KesparCmd/toollib/kespar_cmd_export.h include/KesparCmd/toollib/kespar_cmd_version.h \
+    lib/libKesparCmd.a lib/libKesparCmdUiQt.a lib/cmake/KesparCmd/KesparCmdConfig.cmake \
+    lib/cmake/KesparCmd/KesparCmdConfigVersion.cmake; do
     [[ -e $work/prefix/$wanted ]] || { echo "not installed: $wanted"; fail=1; }
 done
-# The realisation's internals and the program stay out of the package.
+# The realisation's internals, the headers no caller needs (the operating-system services
+# behind the routines) and the program stay out of the package.
 unwanted=$(cd "$work/prefix" && find . \( -name '*_p.h' -o -name '*_qt.h' -o -path '*/ui/qt*' \
-    -o -name soravintheque -o -name '*.desktop' \) -print)
+    -o -path './include/KesparCmd/platform*' -o -name soravintheque -o -name '*.desktop' \) -print)
 if [[ -n $unwanted ]]; then
     echo "installed but internal: $unwanted"
     fail=1
 fi
+# Beside other packages in one prefix: every library file carries the package's name.
+stray=$(cd "$work/prefix/lib" && find . -maxdepth 1 -type f ! -name 'libKesparCmd*' -print)
+if [[ -n $stray ]]; then
+    echo "library files not named for the package: $stray"
+    fail=1
+fi
+# Every project header an installed header includes is installed too.
+while IFS= read -r header; do
+    while IFS= read -r included; do
+        [[ -e $work/prefix/include/KesparCmd/$included ]] ||
+            { echo "${header#"$work/prefix/"} includes $included, not installed"; fail=1; }
+    done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$header")
+done < <(find "$work/prefix/include" -name '*.h')
 
 cmake -S "$source/examples/kespar_dates" -B "$work/example" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH="$work/prefix" >"$work/configure.log" ||

@@ -47,8 +47,9 @@ else
     PIDS+=("$APP_PID")
     wait_for 300 grep -q 'set_title("Soravintheque  - Version 1.00")' "$WORK/app.log" ||
         fail "no event window on native Wayland"
-    # Shown: the compositor configured the window and the program drew into it.
-    wait_for 100 grep -q 'wl_surface@[0-9]*\.attach(wl_buffer' "$WORK/app.log" ||
+    # Shown: the compositor configured the window and the program drew into it (an object is
+    # written wl_surface@N up to libwayland 1.22, wl_surface#N from 1.23).
+    wait_for 100 grep -q 'wl_surface[@#][0-9]*\.attach(wl_buffer' "$WORK/app.log" ||
         fail "the event window was never drawn"
     if grep -q 'qt.qpa.xcb' "$WORK/app.log"; then
         fail "the refused X connection was reported on a Wayland session"

@@ -2,14 +2,18 @@
 // space from statvfs, the system folder, and the exclusive creation of a new file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "core/cp932.h"
 #include "platform/drives.h"
+#include "platform/mounts_p.h"
 #include "platform/paths.h"
 #include "tests/support/temp_drive.h"
 
@@ -61,6 +65,42 @@ TEST(GetDriveTypeA, RootDriveIsAnExistingDrive) {
     const uint32_t t = platform::CurrentDriveService().GetDriveTypeA("Z:");
     EXPECT_GE(t, platform::DRIVE_REMOVABLE);
     EXPECT_LE(t, platform::DRIVE_RAMDISK);
+}
+
+// The mount lines of a chroot whose root is a plain folder: none for "/", lines only for what
+// was mounted inside it.
+constexpr char kChrootMounts[] = "590 589 0:5 / /proc rw,nosuid,nodev,noexec - proc proc rw\n"
+                                 "591 589 0:95 / /dev/pts rw - devpts devpts rw,mode=620\n";
+
+TEST(MountOf, AFolderNoLineHoldsIsOnTheRootsFileSystemOfItsOwnType) {
+    struct Row {
+        const char* name;
+        std::string folder;
+        std::string point;
+        std::string type;
+    };
+    std::vector<Row> rows = {
+        {"the root", "/", "/", ""},
+        {"a line's folder", "/proc", "/proc", "proc"},
+    };
+    if (IsTmpfs("/dev/shm")) {
+        rows.push_back({"a RAM file system", "/dev/shm", "/", "tmpfs"});
+    }
+    for (const Row& row : rows) {
+        std::istringstream lines(kChrootMounts);
+        platform::mounts::Mount m;
+        ASSERT_TRUE(platform::mounts::MountOf(row.folder, lines, m)) << row.name;
+        struct stat st {};
+        ASSERT_EQ(stat(row.folder.c_str(), &st), 0);
+        EXPECT_EQ(m.mountPoint, row.point) << row.name;
+        EXPECT_EQ(m.device, st.st_dev) << row.name;
+        if (row.folder != "/") { // the root's own type is the host's
+            EXPECT_EQ(m.fsType, row.type) << row.name;
+        }
+    }
+    std::istringstream lines(kChrootMounts);
+    platform::mounts::Mount m;
+    EXPECT_FALSE(platform::mounts::MountOf("/nonexistent/sora/folder", lines, m));
 }
 
 TEST(GetDiskFreeSpaceA, ProductsAreTheFileSystemsBytes) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -271,19 +272,34 @@ TEST(Files, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(platform::ListPlainFiles(u"C:\\", u"*"), std::vector<Text>{u"0105.edt"});
 }
 
-TEST(Files, WriteRemovesTemporariesLeftByAKilledWrite) {
+// Only the writer's own temporaries go, and only once they are old: a user's files that look
+// like "<name>." plus six characters are the user's.
+TEST(Files, WriteRemovesOnlyItsOwnStaleTemporaries) {
     TempDrive c;
-    c.Put("0105.edt.aB3xYz", "torn");  // left over by a write killed before its rename
-    c.Put("0105.edt.fresh1", "busy");  // another process's write still under way
-    c.Put("0106.edt.aB3xYz", "other"); // another file's temporary
+    const char* const stale = ".0105.edt.sora-write-aB3xYz"; // a write killed before its rename
+    const char* const busy = ".0105.edt.sora-write-fresh1";  // a write under way elsewhere
+    const char* const mine = ".0106.edt.sora-write-aB3xYz";  // another file's, also stale
+    const char* const users[] = {"0105.edt.backup", "Soravintheque.Ini.before", "0105.edt.aB3xYz",
+                                 ".0105.edt.sora-write-toolong", ".0105.edt.other-aB3xYz"};
+    for (const char* name : {stale, busy, mine}) {
+        c.Put(name, "torn");
+    }
+    for (const char* name : users) {
+        c.Put(name, "the user's");
+    }
     const timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-    for (const char* name : {"0105.edt.aB3xYz", "0106.edt.aB3xYz"}) {
+    for (const char* name : users) {
         utimensat(AT_FDCWD, c.NativeOf(name).c_str(), old, 0);
     }
+    utimensat(AT_FDCWD, c.NativeOf(stale).c_str(), old, 0);
+    utimensat(AT_FDCWD, c.NativeOf(mine).c_str(), old, 0);
     platform::WriteTextFile(u"C:\\0105.edt", {u"new"});
-    EXPECT_FALSE(c.Exists("0105.edt.aB3xYz"));
-    EXPECT_TRUE(c.Exists("0105.edt.fresh1"));
-    EXPECT_TRUE(c.Exists("0106.edt.aB3xYz"));
+    EXPECT_FALSE(c.Exists(stale));
+    EXPECT_FALSE(c.Exists(mine));
+    EXPECT_TRUE(c.Exists(busy));
+    for (const char* name : users) {
+        EXPECT_EQ(c.Get(name), "the user's") << name;
+    }
     EXPECT_EQ(c.Get("0105.edt"), "new\r\n");
 }
 

@@ -1,10 +1,23 @@
 #include "store/event_store.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <functional>
 
 #include "core/cp932.h"
 #include "core/errors.h"
+#include "platform/paths.h"
+#include "tests/support/error_of.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_drive.h"
 
@@ -23,7 +36,7 @@ std::string Sjis(const Text& t) {
 class Store : public ::testing::Test {
 protected:
     void SetUp() override {
-        store::EventDir = store::EventDirFor(u"C:\\Cal");
+        store::SetEventDir(store::EventDirFor(u"C:\\Cal"));
         c.Put("Cal\\Event\\.keep", "");
     }
     void Day(const std::string& key, const std::string& bytes) {
@@ -35,8 +48,21 @@ protected:
     FakeClock clock{{2000, 1, 23}};
 };
 
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string bytes;
+    for (const std::string& l : lines) {
+        bytes += l + "\r\n";
+    }
+    return bytes;
+}
+
+void MakeOld(const std::string& native) {
+    const timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    utimensat(AT_FDCWD, native.c_str(), old, AT_SYMLINK_NOFOLLOW);
+}
+
 TEST_F(Store, EventDirEndsInBackslash) {
-    EXPECT_EQ(store::EventDir, u"C:\\Cal\\Event\\");
+    EXPECT_EQ(store::EventDir(), u"C:\\Cal\\Event\\");
     EXPECT_EQ(store::EventDirFor(u"D:\\"), u"D:\\Event\\");
     EXPECT_EQ(store::DayFilePath(u"0105"), u"C:\\Cal\\Event\\0105.edt");
     EXPECT_EQ(store::SettingsFilePath(), u"C:\\Cal\\Event\\Soravintheque.Ini");
@@ -95,17 +121,21 @@ TEST_F(Store, RealEvents) {
     }
 }
 
-TEST_F(Store, SaveDayWritesFiveLinesUnchanged) {
-    store::SaveDay(u"0123", {u"未登録", u"", u" 誕生日 ", u"未登録", u"ｶﾞ"});
+TEST_F(Store, SavingALineOfANewDayWritesFiveLines) {
+    store::SaveDayLine(u"0123", 2, u" 誕生日 ");
+    EXPECT_EQ(c.Get("Cal\\Event\\0123.edt"),
+              Sjis(u"未登録\r\n未登録\r\n 誕生日 \r\n未登録\r\n未登録\r\n"));
+    store::SaveDayLine(u"0123", 4, u"ｶﾞ");
+    store::SaveDayLine(u"0123", 1, u"");
     EXPECT_EQ(c.Get("Cal\\Event\\0123.edt"), Sjis(u"未登録\r\n\r\n 誕生日 \r\n未登録\r\nｶﾞ\r\n"));
 }
 
-TEST_F(Store, SaveDayWithoutRealEventRemovesTheDay) {
-    Day("0123", "old\r\n");
-    store::SaveDay(u"0123", {u"未登録", u"", u"  ", u"\u3000", u"未登録"});
+TEST_F(Store, SavingTheLastEventAwayRemovesTheDay) {
+    Day("0123", Sjis(u"未登録\r\n\r\nold\r\n　\r\n未登録\r\n"));
+    store::SaveDayLine(u"0123", 2, u"  ");
     EXPECT_FALSE(c.Exists("Cal\\Event\\0123.edt"));
     // No file and nothing to save: still nothing.
-    store::SaveDay(u"0123", {u"", u"", u"", u"", u""});
+    store::SaveDayLine(u"0123", 0, u"");
     EXPECT_FALSE(c.Exists("Cal\\Event\\0123.edt"));
 }
 
@@ -116,7 +146,7 @@ TEST_F(Store, SaveDayInReadOnlyFolderRaisesAndKeepsTheFile) {
     Day("0123", "old\r\n");
     chmod(c.NativeOf("Cal\\Event").c_str(), 0555);
     try {
-        store::SaveDay(u"0123", {u"new", u"", u"", u"", u""});
+        store::SaveDayLine(u"0123", 0, u"new");
         ADD_FAILURE() << "no error raised";
     } catch (const core::RuntimeError& e) {
         EXPECT_NE(e.Number(), 0);
@@ -127,10 +157,198 @@ TEST_F(Store, SaveDayInReadOnlyFolderRaisesAndKeepsTheFile) {
 
 TEST_F(Store, SaveDayWhereTheFolderIsAFileRaises) {
     c.Put("Bad\\Event", "not a folder");
-    store::EventDir = u"C:\\Bad\\Event\\";
-    EXPECT_THROW(store::SaveDay(u"0123", {u"x", u"", u"", u"", u""}), core::RuntimeError);
+    store::SetEventDir(u"C:\\Bad\\Event\\");
+    EXPECT_THROW(store::SaveDayLine(u"0123", 0, u"x"), core::RuntimeError);
     EXPECT_THROW(store::WriteSettings(u"1", 0), core::RuntimeError);
     EXPECT_EQ(c.Get("Bad\\Event"), "not a folder");
+}
+
+// Saving one line leaves every other line's bytes as they were: bytes that are no code page 932,
+// a line longer than any box holds, lines after the fifth, a lone LF inside a line. Line ends
+// are written CR LF; a line left as the box showed it keeps its bytes.
+TEST_F(Store, SavingALineKeepsTheBytesOfEveryOtherLine) {
+    const std::string longLine(100000, 'L');
+    const std::string p = Sjis(u"未登録");
+    struct Row {
+        const char* name;
+        std::string before;
+        int slot;
+        Text text;
+        std::string after;
+    } rows[] = {
+        {"invalid bytes in another line", Lines({"a", "\x81 x", "\xff\xfe", p, p}), 0, u"b",
+         Lines({"b", "\x81 x", "\xff\xfe", p, p})},
+        {"invalid bytes left as shown", Lines({"a", "\x81 x", p, p, p}), 1, u"・ x",
+         Lines({"a", "\x81 x", p, p, p})},
+        {"over-long line", Lines({"a", p, p, longLine, p}), 0, u"c",
+         Lines({"c", p, p, longLine, p})},
+        {"lines after the fifth", Lines({"1", "2", "3", "4", "5", "6", "\x81", "8"}), 1, u"two",
+         Lines({"1", "two", "3", "4", "5", "6", "\x81", "8"})},
+        {"lone LF and CR line ends", "a\nb\rc\r", 2, u"x", Lines({"a\nb", "c", "x", p, p})},
+        {"short file, no last line end", "only", 3, u"x", Lines({"only", p, p, "x", p})},
+        {"empty line stays empty", Lines({"", "z"}), 4, u"five", Lines({"", "z", p, p, "five"})},
+    };
+    for (const Row& r : rows) {
+        Day("0123", r.before);
+        (void)store::ReadDaySlots(u"0123");
+        store::SaveDayLine(u"0123", r.slot, r.text);
+        EXPECT_EQ(c.Get("Cal\\Event\\0123.edt"), r.after) << r.name;
+    }
+}
+
+// Another instance, or an editor, saved the day after this one read it: only the edited line
+// changes, the other writer's lines stay, and the caller learns the day changed.
+TEST_F(Store, SavingAfterAnotherWriterKeepsItsLines) {
+    Day("0123", Lines({"mine", "theirs old", "c"}));
+    EXPECT_EQ(store::ReadDaySlots(u"0123")[1], u"theirs old");
+    for (const bool replaced : {false, true}) {
+        // An editor writing in place (same file, same size, within one clock tick) or a
+        // writer replacing the file.
+        const std::string theirs = Lines({"mine", replaced ? "theirs NEW" : "theirs new", "c"});
+        if (replaced) {
+            c.Put("Cal\\Event\\0123.tmp", theirs);
+            std::filesystem::rename(c.NativeOf("Cal\\Event\\0123.tmp"),
+                                    c.NativeOf("Cal\\Event\\0123.edt"));
+        } else {
+            Day("0123", theirs);
+        }
+        EXPECT_TRUE(store::SaveDayLine(u"0123", 2, replaced ? u"second" : u"first"));
+        const std::string want =
+            Lines({"mine", replaced ? "theirs NEW" : "theirs new", replaced ? "second" : "first",
+                   Sjis(u"未登録"), Sjis(u"未登録")});
+        EXPECT_EQ(c.Get("Cal\\Event\\0123.edt"), want) << replaced;
+        EXPECT_EQ(store::ReadDaySlots(u"0123")[1], replaced ? u"theirs NEW" : u"theirs new");
+    }
+    // Nobody else wrote: nothing to show again.
+    EXPECT_FALSE(store::SaveDayLine(u"0123", 3, u"four"));
+}
+
+// A symlinked day file or settings file is written through to the file it names, which is
+// replaced there; the link stays a link.
+TEST_F(Store, SymlinkedFilesAreWrittenThroughToTheirTarget) {
+    c.Put("Real\\0123.edt", Lines({"a", "b"}));
+    c.Put("Real\\settings.ini", "CHECK:1\r\nSTART:0\r\n");
+    namespace fs = std::filesystem;
+    fs::create_symlink("../../Real/0123.edt", c.NativeOf("Cal\\Event\\0123.edt"));
+    fs::create_symlink(c.NativeOf("Real\\settings.ini"),
+                       c.NativeOf("Cal\\Event\\Soravintheque.Ini"));
+    EXPECT_EQ(store::ReadDaySlots(u"0123")[1], u"b");
+    store::SaveDayLine(u"0123", 1, u"new");
+    store::WriteSettings(u"4", 1);
+    EXPECT_TRUE(fs::is_symlink(c.NativeOf("Cal\\Event\\0123.edt")));
+    EXPECT_TRUE(fs::is_symlink(c.NativeOf("Cal\\Event\\Soravintheque.Ini")));
+    EXPECT_EQ(c.Get("Real\\0123.edt"),
+              Lines({"a", "new", Sjis(u"未登録"), Sjis(u"未登録"), Sjis(u"未登録")}));
+    EXPECT_EQ(c.Get("Real\\settings.ini"), "CHECK:4\r\nSTART:1\r\n");
+}
+
+// The store's temporaries carry a name of its own; only those go, once old, whichever day
+// they were for. Files of the user's that look like "<name>." plus six characters stay.
+TEST_F(Store, OnlyTheStoresOwnStaleTemporariesAreCleaned) {
+    const char* const users[] = {"1220.edt.backup", "Soravintheque.Ini.before", "0123.edt.aB3xYz",
+                                 "0123.edt.before", ".0123.edt.sora-sav-aB3xYz"};
+    const char* const stale[] = {".0123.edt.sora-save-aB3xYz", ".0704.edt.sora-save-Qw3rTy",
+                                 ".Soravintheque.Ini.sora-save-zzzzzz"};
+    const char* const busy = ".0123.edt.sora-save-fresh1"; // another instance's, under way
+    for (const char* name : users) {
+        c.Put(std::string("Cal\\Event\\") + name, "the user's");
+        MakeOld(c.NativeOf(std::string("Cal\\Event\\") + name));
+    }
+    for (const char* name : stale) {
+        c.Put(std::string("Cal\\Event\\") + name, "torn");
+        MakeOld(c.NativeOf(std::string("Cal\\Event\\") + name));
+    }
+    c.Put(std::string("Cal\\Event\\") + busy, "torn");
+    // At start, strays of days never saved again go too.
+    store::MakeEventDir();
+    for (const char* name : stale) {
+        EXPECT_FALSE(c.Exists(std::string("Cal\\Event\\") + name)) << name;
+    }
+    c.Put(std::string("Cal\\Event\\") + stale[0], "torn");
+    MakeOld(c.NativeOf(std::string("Cal\\Event\\") + stale[0]));
+    store::SaveDayLine(u"0123", 0, u"x");
+    store::WriteSettings(u"1", 0);
+    EXPECT_FALSE(c.Exists(std::string("Cal\\Event\\") + stale[0]));
+    EXPECT_TRUE(c.Exists(std::string("Cal\\Event\\") + busy));
+    for (const char* name : users) {
+        EXPECT_EQ(c.Get(std::string("Cal\\Event\\") + name), "the user's") << name;
+    }
+}
+
+// A day file that exists but cannot be read is an error that names the file, never a day
+// without events, and nothing is written over it.
+TEST_F(Store, AnUnreadableDayFileRaisesAndIsNeverWrittenOver) {
+    const std::string path = c.NativeOf("Cal\\Event\\0124.edt");
+    struct Row {
+        const char* name;
+        std::function<void()> make;
+        int error;
+    } rows[] = {
+        {"folder", [&] { std::filesystem::create_directory(path); }, core::kPathFileAccess},
+        {"FIFO", [&] { mkfifo(path.c_str(), 0644); }, core::kPathFileAccess},
+        {"socket",
+         [&] {
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un a{};
+             a.sun_family = AF_UNIX;
+             std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+             (void)bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+             close(fd);
+         },
+         core::kPathFileAccess},
+        {"symlink loop", [&] { std::filesystem::create_symlink("0124.edt", path); },
+         core::kPathFileAccess},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.make();
+        for (const std::function<void()>& touch :
+             std::vector<std::function<void()>>{[] { (void)store::DayExists(u"0124"); },
+                                                [] { (void)store::ReadDaySlots(u"0124"); },
+                                                [] { store::SaveDayLine(u"0124", 0, u"over"); },
+                                                [] { (void)store::ScanLookAhead(1); }}) {
+            try {
+                touch();
+                ADD_FAILURE() << "no error";
+            } catch (const core::RuntimeError& e) {
+                EXPECT_EQ(e.Number(), r.error);
+                EXPECT_EQ(e.Detail(), u"C:\\Cal\\Event\\0124.edt");
+            }
+        }
+        struct stat st {};
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+        std::filesystem::remove(path);
+    }
+}
+
+// Another user's private file, read by this user: permission denied, and the file stays.
+TEST_F(Store, AnotherUsersPrivateDayFileRaisesPermissionDenied) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to make a file of another user's";
+    }
+    chmod(c.Native().c_str(), 0755);
+    for (const char* folder : {"Cal", "Cal\\Event"}) {
+        chmod(c.NativeOf(folder).c_str(), 0777);
+    }
+    Day("0124", "secret\r\n");
+    chmod(c.NativeOf("Cal\\Event\\0124.edt").c_str(), 0600);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+            setresuid(65534, 65534, 65534) != 0) {
+            _exit(90);
+        }
+        const int read = testing_support::ErrorOf([] { (void)store::DayExists(u"0124"); });
+        const int save = testing_support::ErrorOf([] { store::SaveDayLine(u"0124", 0, u"x"); });
+        _exit(read == core::kPermissionDenied && save == core::kPermissionDenied ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(c.Get("Cal\\Event\\0124.edt"), "secret\r\n");
 }
 
 TEST_F(Store, SettingLines) {

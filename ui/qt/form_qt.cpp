@@ -38,6 +38,38 @@ void RaiseWindow(QWidget* w) {
     }
 }
 
+void BringToFront(QWidget* w) {
+    if (w->windowState() & Qt::WindowMinimized) {
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    }
+    // Qt's cached state can lag behind the window manager's: ask it for the normal state
+    // whatever Qt believes (this also asks for the focus).
+    platform::x11::RestoreNormal(w->winId());
+    RaiseWindow(w);
+    w->activateWindow();
+}
+
+QWidget* FormPeer::Front() {
+    // Owners form no cycle (Show refuses one); the bound only keeps a broken chain finite.
+    FormPeer* front = this;
+    for (size_t depth = 0; depth < AllForms().size(); ++depth) {
+        FormPeer* next = nullptr;
+        for (Form* f : AllForms()) {
+            FormPeer* fp = f->peer_;
+            if (fp != nullptr && fp != front && !fp->dead && fp->owner == &front->form &&
+                fp->modalLoop && fp->window->isVisible()) {
+                next = fp;
+                break;
+            }
+        }
+        if (next == nullptr) {
+            break;
+        }
+        front = next;
+    }
+    return front->window.get();
+}
+
 FormPeer::FormPeer(Form& realised) : form(realised), window(std::make_unique<FormWindow>(*this)) {
     const FormDesign& d = form.DesignRow();
     window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -150,7 +182,10 @@ int OneRowBarHeight(QMenuBar& bar) {
 
 void FormPeer::ApplyFlags() {
     const FormDesign& d = form.DesignRow();
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // An owned window is a dialog: window managers keep it above its owner, give it no task
+    // bar entry of its own and no minimise of its own.
+    Qt::WindowFlags flags =
+        (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (d.ControlBox) {
         flags |= Qt::WindowSystemMenuHint;
         if (closeEnabled) {
@@ -184,11 +219,19 @@ void FormPeer::ApplyDecorations() {
     // Qt's Motif hints offer a resize border to every window and, for a window without
     // buttons, leave the decorations to the window manager, which then draws a close box.
     const FormDesign& d = form.DesignRow();
-    platform::x11::SetDecorations(window->winId(), {.closeBox = d.ControlBox && closeEnabled,
-                                                    .minButton = d.ControlBox && d.MinButton,
-                                                    .maxButton = d.ControlBox && d.MaxButton,
-                                                    .sizable = d.BorderStyle == vbSizable,
-                                                    .systemMenu = d.ControlBox});
+    platform::x11::SetDecorations(window->winId(),
+                                  {.closeBox = d.ControlBox && closeEnabled,
+                                   .minButton = (d.ControlBox && d.MinButton) || minimisedByProgram,
+                                   .maxButton = d.ControlBox && d.MaxButton,
+                                   .sizable = d.BorderStyle == vbSizable,
+                                   .systemMenu = d.ControlBox});
+}
+
+void FormPeer::Unminimised() {
+    if (minimisedByProgram) {
+        minimisedByProgram = false;
+        ApplyDecorations();
+    }
 }
 
 void FormPeer::CloseRequested() {
@@ -265,6 +308,7 @@ void FormPeer::Release(Form& form, bool later) {
         return;
     }
     p->dead = true;
+    p->owner = nullptr;
     form.peer_ = nullptr;
     Forget(form);
     if (p->modalLoop) {
@@ -385,6 +429,21 @@ void Form::Unload() {
     }
 }
 
+namespace {
+
+// Whether FORM is OWNER or owned by it, directly or through owned forms.
+bool OwnedThrough(Form* form, const Form* owner) {
+    for (size_t depth = 0; form != nullptr && depth <= qt::AllForms().size(); ++depth) {
+        if (form == owner) {
+            return true;
+        }
+        form = form->HasWidgets() ? qt::FormPeer::Of(*form).owner : nullptr;
+    }
+    return false;
+}
+
+} // namespace
+
 void Form::Show(int16_t Modal, Form* OwnerForm) {
     Load();
     if (!loaded_) {
@@ -392,15 +451,22 @@ void Form::Show(int16_t Modal, Form* OwnerForm) {
     }
     qt::FormPeer* p = &Realised();
     p->RealiseControls();
+    QWidget* w = p->window.get();
+    // Only the form named owns: a form shown without one keeps the owner it is shown with
+    // (none once hidden), and never takes the active window, which may be its own modal child.
+    // An owner that this form owns itself would make the chain of owners a cycle: refused.
+    if (OwnerForm != nullptr && OwnerForm != this && !OwnedThrough(OwnerForm, this)) {
+        p->owner = OwnerForm;
+    } else if (!w->isVisible()) {
+        p->owner = nullptr;
+    }
+    if (p->owner != nullptr && !p->dialog) {
+        p->dialog = true;
+        p->ApplyFlags();
+    }
     // Before the window's outer size is read for its position.
     p->RealiseMenuBar();
-    QWidget* w = p->window.get();
-    QWidget* owner = nullptr;
-    if (OwnerForm != nullptr && OwnerForm != this) {
-        owner = OwnerForm->Realised().window.get();
-    } else if (QWidget* active = QApplication::activeWindow(); active != nullptr && active != w) {
-        owner = active;
-    }
+    QWidget* owner = p->owner != nullptr ? p->owner->Realised().window.get() : nullptr;
     if (!p->positioned) {
         p->positioned = true;
         const QSize outer = w->frameGeometry().size();
@@ -416,23 +482,34 @@ void Form::Show(int16_t Modal, Form* OwnerForm) {
             w->move((s.width() - outer.width()) / 2, (s.height() - outer.height()) / 2);
         }
     }
-    if (owner != nullptr) {
-        w->winId();
-        owner->winId();
-        if (w->windowHandle() != nullptr) {
-            w->windowHandle()->setTransientParent(owner->windowHandle());
+    w->winId();
+    if (QWindow* handle = w->windowHandle(); handle != nullptr) {
+        if (owner != nullptr) {
+            owner->winId();
+            handle->setTransientParent(owner->windowHandle());
+        } else if (!w->isVisible()) {
+            handle->setTransientParent(nullptr);
         }
     }
-    w->winId();
     p->ApplyDecorations();
-    if (!w->isVisible() && !(w->windowState() & Qt::WindowMinimized)) {
-        // Shown normal: no minimised state left from before it was hidden may reach the map.
-        platform::x11::PrepareNormalMap(w->winId());
+    if (!w->isVisible()) {
+        platform::x11::SetOwned(w->winId(), owner != nullptr);
+        if (!(w->windowState() & Qt::WindowMinimized)) {
+            // Shown normal: no minimised state left from before it was hidden may reach the map.
+            platform::x11::PrepareNormalMap(w->winId());
+        }
     }
     if (Modal == vbModeless) {
         w->show();
-        qt::RaiseWindow(w);
-        w->activateWindow();
+        if (QWidget* front = p->Front(); front != w) {
+            // Its modal child stays in front of it and takes the input.
+            qt::BringToFront(front);
+        } else if (!(w->windowState() & Qt::WindowMinimized)) {
+            // (A minimised window is shown minimised: activating it would restore it.)
+            qt::RaiseWindow(w);
+            w->activateWindow();
+            platform::x11::Activate(w->winId());
+        }
         return;
     }
     if (p->modalLoop || w->isVisible()) {
@@ -455,6 +532,7 @@ void Form::Show(int16_t Modal, Form* OwnerForm) {
         p->modalLoop = nullptr;
         w->hide();
         w->setWindowModality(Qt::NonModal);
+        p->owner = nullptr;
     }
 }
 
@@ -466,6 +544,7 @@ void Form::Hide() {
     qt::FormPeer& p = Realised();
     platform::x11::ForgetRestore(p.window->internalWinId());
     p.window->hide();
+    p.owner = nullptr;
     if (p.modalLoop) {
         p.modalLoop->quit(); // a modal showing ends when its form is hidden
     }
@@ -495,11 +574,15 @@ int16_t Form::WindowState() {
     return (Realised().window->windowState() & Qt::WindowMinimized) ? vbMinimized : vbNormal;
 }
 void Form::SetWindowState(int16_t value) {
-    QWidget* w = Realised().window.get();
+    qt::FormPeer& p = Realised();
+    QWidget* w = p.window.get();
     if (value == vbMinimized) {
         platform::x11::ForgetRestore(w->internalWinId());
+        p.minimisedByProgram = true;
+        p.ApplyDecorations();
         w->setWindowState(w->windowState() | Qt::WindowMinimized);
     } else {
+        p.Unminimised();
         w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
         if (w->isVisible()) {
             // Qt's cached state can be stale (the window manager's answers to an earlier
@@ -508,6 +591,9 @@ void Form::SetWindowState(int16_t value) {
             platform::x11::RestoreNormal(w->winId());
             qt::RaiseWindow(w);
             w->activateWindow();
+            if (QWidget* front = Realised().Front(); front != w) {
+                qt::BringToFront(front);
+            }
         }
     }
 }
@@ -605,9 +691,15 @@ bool Form::CloseEnabled() {
     return Realised().closeEnabled && design_.ControlBox;
 }
 void Form::SetForeground() {
-    QWidget* w = Realised().window.get();
+    qt::FormPeer& p = Realised();
+    QWidget* w = p.window.get();
+    if (QWidget* front = p.Front(); front != w) {
+        qt::BringToFront(front);
+        return;
+    }
     qt::RaiseWindow(w);
     w->activateWindow();
+    platform::x11::Activate(w->winId());
 }
 
 void Form::RaiseMouseMove(int16_t Button, int16_t Shift, float X, float Y) {

@@ -81,6 +81,7 @@ qt::MenuPeer& Menu::Realised() {
 }
 
 Menu::~Menu() {
+    qt::MenuPeer::ForgetTrayMenu(*this);
     if (peer_ != nullptr) {
         qt::FormPeer::Release(*form_, false);
     }

@@ -184,6 +184,7 @@ public:
     FormPeer& peer;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 };
@@ -299,12 +300,24 @@ public:
     static void Build(Menu& menu, FormPeer& form, QMenu* parent);
     QMenu* menu = nullptr;     // a menu with items (top-level menus always)
     QAction* action = nullptr; // the entry of this menu or item in its parent
+
+    // The tray menu of a form (SetTrayMenu) as a menu of its own for the desktop's tray: its
+    // entries follow the items' captions and states; nullptr when the form names none.
+    // (tray_menu_qt.cpp)
+    static QMenu* TrayMenuFor(Form& form);
+    // The menu is going: no tray shows it any more.
+    static void ForgetTrayMenu(const Menu& menu);
+    // Gives the platform's tray the forms' tray menus (the toolkit's start).
+    static void InstallTrayMenus();
 };
 
 // ---- Forms (form_qt.cpp)
 
 // Raises a window where the platform can (the offscreen one used by tests cannot).
 void RaiseWindow(QWidget* window);
+// Brings a shown window to the front: back to its normal state if it was minimised, raised,
+// and asked for the input focus with the time of the request.
+void BringToFront(QWidget* window);
 
 // One loaded form with its widgets: its window, menu bar, client area and drawing surface.
 class FormPeer : public QObject {
@@ -312,9 +325,9 @@ public:
     explicit FormPeer(Form& realised);
     ~FormPeer() override;
     Form& form;
-    // Made when the window is first shown (its constructor loads every image plugin for its
-    // extension button's icon); owned by the window, like the client area. Until then the
-    // top-level menus' actions hold what the bar will show.
+    // Made when the window is first shown, so a start in the tray pays for no bar it does not
+    // show; owned by the window, like the client area. Until then the top-level menus'
+    // actions hold what the bar will show.
     QMenuBar* menuBar = nullptr;
     ClientWidget* client = nullptr;
     Surface* surface = nullptr;
@@ -324,9 +337,15 @@ public:
     Control* focused = nullptr; // the control that last got the focus
     bool topmost = false;
     bool closeEnabled = true;
+    // Minimised by the program: window managers that take a window without a minimise button
+    // for one that cannot be minimised are told it can, until it is normal again.
+    bool minimisedByProgram = false;
     bool positioned = false;    // placed by its start-up position once
     bool iconGiven = false;     // the window has the design's icon (given when first shown)
     bool controlsBuilt = false; // the controls' widgets exist
+    // The form this one is shown owned by (transient for, kept above, a dialog), while shown.
+    Form* owner = nullptr;
+    bool dialog = false; // made a dialog: it was shown with an owner
 
     std::vector<std::unique_ptr<MenuPeer>> menus;
     // Last, so that it goes first: its widgets' last events still find the whole peer.
@@ -345,10 +364,16 @@ public:
     // Makes the menu bar with the top-level menus' entries, once, and lays the window out on it.
     void RealiseMenuBar();
     void ApplyFlags();
+    // The window to bring to the front when this form is asked to show: the innermost modal
+    // form shown owned by it (through a chain of owned modal forms), or this form's own.
+    QWidget* Front();
     // Gives the window the design's icon, once, before it is first mapped.
     void GiveIcon();
     // The design's buttons and border as the X window manager's decorations.
     void ApplyDecorations();
+    // The window is normal again: the design's buttons and functions, as before the program
+    // minimised it.
+    void Unminimised();
     // The window manager asks to close the window (its close box, Alt+F4, a task bar).
     void CloseRequested();
     void FixSize(int clientWidth, int clientHeight);

@@ -3,18 +3,25 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
-#include <QImage>
-#include <QImageReader>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <QThread>
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 
 #include "platform/event_pump.h"
+#include "platform/icon_requests_qt.h"
 #include "ui/error_trap.h"
 #include "ui/form.h"
 #include "ui/platform_hooks.h"
@@ -26,6 +33,60 @@
 namespace ui {
 
 namespace {
+// The platforms' words, just before they end the process, for a connection to the display
+// that broke (the server died or dropped the program): X's from its event loop and from Xlib's
+// I/O error handler, Wayland's from the display's error check; all on the main thread.
+constexpr const char* kDisplayLost[] = {"The X11 connection broke", "The Wayland connection broke",
+                                        "The Wayland connection experienced a fatal error"};
+
+std::function<void()>* lastWordsOnDisplayLoss = nullptr;
+QtMessageHandler beforeDisplayWatch = nullptr;
+
+// Message boxes once the display is gone: the box on the standard error, answered with its
+// default button.
+class NoDisplayBoxes : public MessageBoxService {
+public:
+    int Show(const Text& prompt, int32_t buttons, const Text& title) override {
+        std::fprintf(stderr, "soravintheque: %s: %s\n",
+                     QString::fromStdU16String(title).toLocal8Bit().constData(),
+                     QString::fromStdU16String(prompt).toLocal8Bit().constData());
+        static const int answers[6][3] = {
+            {vbOK, vbOK, vbOK},      {vbOK, vbCancel, vbCancel}, {vbAbort, vbRetry, vbIgnore},
+            {vbYes, vbNo, vbCancel}, {vbYes, vbNo, vbNo},        {vbRetry, vbCancel, vbCancel},
+        };
+        const int kind = buttons & 7;
+        const int button = (buttons >> 8) & 3;
+        return answers[kind < 6 ? kind : 0][button < 3 ? button : 0];
+    }
+};
+
+void WatchingTheDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (beforeDisplayWatch != nullptr) {
+        beforeDisplayWatch(type, context, text);
+    } else {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
+    static bool lost = false;
+    const QCoreApplication* app = QCoreApplication::instance();
+    const bool broke =
+        std::any_of(std::begin(kDisplayLost), std::end(kDisplayLost),
+                    [&](const char* words) { return text.startsWith(QLatin1String(words)); });
+    if (lost || !broke || app == nullptr || QThread::currentThread() != app->thread()) {
+        return;
+    }
+    lost = true;
+    static NoDisplayBoxes boxes;
+    SetMessageBoxService(&boxes);
+    if (lastWordsOnDisplayLoss != nullptr && *lastWordsOnDisplayLoss) {
+        Trapped(*lastWordsOnDisplayLoss);
+    }
+    // Qt's exit would destroy the statics under its still running threads.
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+} // namespace
+
+namespace {
 QApplication* application = nullptr;
 bool running = false;
 // The style keeps the pixmaps of what it drew in Qt's pixmap cache, named after the palette
@@ -35,11 +96,74 @@ bool running = false;
 // keeps every repaint a hit.
 constexpr int kStylePixmapCacheKb = 1024;
 
+// An extension arrow of the base style: the base style's own icon, made when a picture of it
+// is first asked for. Qt's own styles make it from their resource pictures with
+// QIcon::addFile, whose format guessing loads every installed image plugin (and libjpeg) into
+// a program that never shows anything but PNG; every menu bar makes its extension button at
+// once and asks for the icon, and the button is seldom shown. Each request goes to the made
+// icon's engine as this Qt release makes it, so the pictures are the base style's own.
+class BaseArrowEngine final : public QIconEngine {
+public:
+    BaseArrowEngine(QStyle* base, QStyle::StandardPixmap which, Qt::LayoutDirection dir)
+        : made_(std::make_shared<Made>(Made{base, which, dir, {}, false})) {}
+
+    QIconEngine* clone() const override { return new BaseArrowEngine(*this); }
+
+    // Qt's own styles have these pictures in every release.
+    bool isNull() override { return false; }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return platform::EngineActualSize(Icon(), size, mode, state);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, 1.0, mode, state);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return platform::EngineScaledPixmap(Icon(), size, mode, state, scale);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const QPaintDevice* device = painter->device();
+        const qreal ratio =
+            device != nullptr ? device->devicePixelRatio() : qApp->devicePixelRatio();
+        painter->drawPixmap(rect, scaledPixmap(platform::ScaledPixmapRequest(rect.size(), ratio),
+                                               mode, state, ratio));
+    }
+
+private:
+    // Shared by the copies Qt makes of the icon, so the base style's icon is made once.
+    struct Made {
+        QPointer<QStyle> base; // the icon stays empty should the style be gone
+        QStyle::StandardPixmap which;
+        Qt::LayoutDirection direction;
+        QIcon icon;
+        bool done;
+    };
+
+    QIcon& Icon() {
+        Made& m = *made_;
+        if (!m.done && m.base != nullptr) {
+            QStyleOption option;
+            option.direction = m.direction;
+            m.icon = m.base->standardIcon(m.which, &option, nullptr);
+            m.done = true;
+        }
+        return m.icon;
+    }
+
+    std::shared_ptr<Made> made_;
+};
+
 // The application's style, which Qt chose as always (command line, environment, platform), with
-// one change: the extension buttons' arrows are read as PNG by name. Every menu bar makes its
-// extension button at once and asks for that icon; the common style adds Qt's resource pictures
-// with QIcon::addFile, whose format guessing loads every installed image plugin (and libjpeg)
-// into a program that never shows anything but PNG. The pictures, and so the icon, are the same.
+// one change: the extension buttons' arrows of Qt's own styles are made when first drawn.
 class ApplicationStyle : public QProxyStyle {
 public:
     explicit ApplicationStyle(QStyle* base) : QProxyStyle(base) {
@@ -48,49 +172,20 @@ public:
 
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
                        const QWidget* widget) const override {
-        if (icon == SP_ToolBarHorizontalExtensionButton ||
-            icon == SP_ToolBarVerticalExtensionButton) {
-            // The direction as the common style takes it: the option's, else the application's.
-            const bool rtl = option != nullptr ? option->direction == Qt::RightToLeft
-                                               : QGuiApplication::isRightToLeft();
-            const int which = icon == SP_ToolBarVerticalExtensionButton ? 2 : rtl ? 1 : 0;
-            if (QIcon& made = arrows[which]; !made.isNull() || MadeArrow(which, made)) {
-                return made;
-            }
+        const QString name = baseStyle()->name();
+        if ((icon == SP_ToolBarHorizontalExtensionButton ||
+             icon == SP_ToolBarVerticalExtensionButton) &&
+            (name == QLatin1String("fusion") || name == QLatin1String("windows"))) {
+            // The direction as the common style takes it: the option's, else the application's
+            // (widget or not: the common style reads no other).
+            const Qt::LayoutDirection direction =
+                option != nullptr ? option->direction : QGuiApplication::layoutDirection();
+            // A new icon at each call, as the base style makes one: Qt's icon of pictures read
+            // by file name tells other sizes once a picture has been drawn.
+            return QIcon(new BaseArrowEngine(baseStyle(), icon, direction));
         }
         return QProxyStyle::standardIcon(icon, option, widget);
     }
-
-private:
-    // Qt's own styles take these pictures from the common style's resources; another style
-    // (a plugin's) draws its own, and keeps them.
-    bool MadeArrow(int which, QIcon& made) const {
-        const QString base = baseStyle()->name();
-        if (base != QLatin1String("fusion") && base != QLatin1String("windows")) {
-            return false;
-        }
-        static const char* const names[3][3] = {
-            {"toolbar-ext-h-8", "toolbar-ext-h-16", "toolbar-ext-h-32"},
-            {"toolbar-ext-h-rtl-8", "toolbar-ext-h-rtl-16", "toolbar-ext-h-rtl-32"},
-            {"toolbar-ext-v-5", "toolbar-ext-v-10", "toolbar-ext-v-20"},
-        };
-        QIcon icon;
-        for (const char* name : names[which]) {
-            QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/") +
-                                    QLatin1String(name) + QStringLiteral(".png"),
-                                "png");
-            reader.setAutoDetectImageFormat(false);
-            QImage image;
-            if (!reader.read(&image)) {
-                return false; // not this Qt's resources: the base style's own icon
-            }
-            icon.addPixmap(QPixmap::fromImage(image));
-        }
-        made = icon;
-        return true;
-    }
-
-    mutable QIcon arrows[3]; // horizontal, horizontal right to left, vertical
 };
 } // namespace
 
@@ -142,19 +237,38 @@ void StartToolkit(int& argc, char** argv) {
     qt::InstallDefaultServices();
     platform::SetEventPump([] { QCoreApplication::processEvents(); });
     InstallPlatformHooks();
+    qt::MenuPeer::InstallTrayMenus();
+}
+
+void WhenDisplayLost(std::function<void()> lastWords) {
+    if (lastWordsOnDisplayLoss == nullptr) {
+        lastWordsOnDisplayLoss = new std::function<void()>(std::move(lastWords));
+        beforeDisplayWatch = qInstallMessageHandler(WatchingTheDisplay);
+        return;
+    }
+    *lastWordsOnDisplayLoss = std::move(lastWords);
 }
 
 int RunProgram(int& argc, char** argv, const std::function<void()>& startUp) {
     StartToolkit(argc, argv);
     Trapped(startUp);
     // A program whose start-up left no form loaded has ended.
-    if (!qt::AnyFormIsLoaded()) {
-        return 0;
+    int code = 0;
+    if (qt::AnyFormIsLoaded()) {
+        running = true;
+        code = QApplication::exec();
+        running = false;
     }
-    running = true;
-    const int code = QApplication::exec();
-    running = false;
+    EndToolkit();
     return code;
+}
+
+void EndToolkit() {
+    if (application == nullptr) {
+        return;
+    }
+    // Outside the event loop, deferred deletions are delivered only when asked for by type.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace ui

@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QStyleOptionComplex>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -120,6 +121,23 @@ QStyle* SlimCombos() {
 // ---- A form's window and client area
 
 FormWindow::FormWindow(FormPeer& owner) : QWidget(nullptr), peer(owner) {}
+
+bool FormWindow::event(QEvent* event) {
+    // A window that a modal child of its own blocks and that the window manager activates all
+    // the same (its task bar entry, a window switcher) hands the activation to that child,
+    // minimised or not: the child is what the user has to answer.
+    // Restored by the window manager (its task bar entry, a dock, an overview): a minimised
+    // window is never the active one.
+    if (event->type() == QEvent::WindowActivate) {
+        peer.Unminimised();
+    }
+    if (event->type() == QEvent::WindowActivate && !peer.dead) {
+        if (QWidget* front = peer.Front(); front != this) {
+            QTimer::singleShot(0, front, [front] { BringToFront(front); });
+        }
+    }
+    return QWidget::event(event);
+}
 
 void FormWindow::closeEvent(QCloseEvent* event) {
     // The window goes only through Unload; the close box asks for it.

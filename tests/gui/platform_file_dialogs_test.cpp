@@ -16,7 +16,7 @@
 #include <fstream>
 
 #include "core/cp932.h"
-#include "platform/common_dialogs.h"
+#include "platform/file_dialogs.h"
 #include "platform/paths.h"
 #include "tests/gui/system_host.h"
 #include "tests/support/temp_drive.h"

@@ -1,4 +1,4 @@
-#include "platform/common_dialogs.h"
+#include "platform/file_dialogs.h"
 
 #include <dlfcn.h>
 
@@ -12,9 +12,9 @@
 #include <QPushButton>
 
 #include "core/cp932.h"
+#include "platform/handle_widgets_p.h"
 #include "platform/paths.h"
 #include "platform/service.h"
-#include "platform/widgets_p.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/widgets_p.h"
+#include "platform/handle_widgets_p.h"
 
 #include <QApplication>
 #include <QWidget>
