@@ -88,6 +88,8 @@ FormPeer::FormPeer(Form& realised) : form(realised), window(std::make_unique<For
     surface = &c->surface;
     ApplyFlags();
     window->move(ToPixels(d.Left), ToPixels(d.Top));
+    // Once the window and its widgets are gone (after the members, when the signal comes).
+    connect(this, &QObject::destroyed, [] { ReleaseDrawingMemory(); });
 }
 
 FormPeer::~FormPeer() = default;
