@@ -479,7 +479,7 @@ std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>& p
             continue;
         }
         const std::string where =
-            place.abstract ? std::string("the abstract name") : posix::Parent(paths.socket);
+            place.abstract ? std::string("the abstract socket name") : posix::Parent(paths.socket);
         bool passOver = false;
         for (;;) {
             pid_t peer = 0;
@@ -522,8 +522,12 @@ std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>& p
                         claim->runs_ = true;
                         return claim;
                     }
-                    // Every start fails here alike and goes on to the next place.
                     claim->lock_ = posix::Fd();
+                    if (Shortage(err)) {
+                        return refuse("cannot check for a running instance: " +
+                                      std::string(std::strerror(err)));
+                    }
+                    // Every start fails here alike and goes on to the next place.
                     note(paths.socket + ": " + std::strerror(err));
                     passOver = true;
                     break;
@@ -543,8 +547,8 @@ std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>& p
                 break;
             }
             if (MsLeft(deadline) == 0) {
-                return refuse("another start of this program in " + where +
-                              " did not answer within " + Seconds(answerMs) +
+                return refuse("another start of this program (at " + where +
+                              ") did not answer within " + Seconds(answerMs) +
                               "; it may be stopped");
             }
             SleepMs(10);

@@ -168,6 +168,33 @@ TEST_F(MainTest, ATrayFoundMissingAfterTheStartBringsOnlyATrayedWindowBack) {
     }
 }
 
+// A tray that goes later (a panel restarting, the extension switched off) brings the window
+// in it back every time, as a start without a tray would; one that comes takes it again. A
+// window out of the tray is left as it is.
+TEST_F(MainTest, EveryTimeTheTrayGoesTheWindowInItComesBack) {
+    MdlMain::Main();
+    forms::FrmEvent& f = TheFrmEvent();
+    ASSERT_FALSE(f.Visible());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 2) {
+            // Hidden, the window system may no longer report the window minimised.
+            f.SetWindowState(ui::vbNormal);
+        }
+        platform::NotifyTrayMissing();
+        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(f.WindowState(), ui::vbMinimized);
+        platform::NotifyTrayAppeared();
+        EXPECT_FALSE(f.Visible());
+    }
+    f.ShowFromTray();
+    platform::NotifyTrayMissing();
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(f.WindowState(), ui::vbNormal);
+    platform::NotifyTrayAppeared();
+    EXPECT_TRUE(f.Visible()) << "a tray that came took a window the user had out";
+}
+
 // The window that said no day had events, brought from the tray, and a day registered from
 // it: once the registration window closes it shows what a start would show now.
 TEST_F(MainTest, ARegistrationIntoTheLookAheadEndsTheMessageOfNoEvents) {
@@ -391,17 +418,23 @@ TEST_F(MainTest, QuitOfTheApplicationSavesTheLineBeingEdited) {
 }
 
 TEST_F(MainTest, DisplayLossSavesTheLineBeingEditedThenEnds) {
-    // What Qt's X platform says just before it exits on a broken connection. A save that
-    // fails then cannot wait for an answer from a box nobody can see: it says so on the
-    // standard error, and the program ends all the same.
+    // What Qt's X and Wayland platforms say just before they exit on a broken connection. A
+    // save that fails then cannot wait for an answer from a box nobody can see: it says so on
+    // the standard error, and the program ends all the same.
     struct Row {
         const char* name;
+        const char* warning;
         bool eventFolderGone;
         const char* said;
     };
     const Row rows[] = {
-        {"saved", false, "X11 connection broke"},
-        {"save fails", true, "soravintheque: .*実行時エラー"},
+        {"X, saved", "The X11 connection broke (error 1). Did the X11 server die?", false,
+         "X11 connection broke"},
+        {"X through Xlib, saved", "The X11 connection broke: I/O error (code 1)", false, ""},
+        {"Wayland, saved", "The Wayland connection broke. Did the Wayland compositor die?", false,
+         ""},
+        {"X, save fails", "The X11 connection broke (error 1). Did the X11 server die?", true,
+         "soravintheque: .*実行時エラー"},
     };
     for (const Row& r : rows) {
         Day("0123", {u"古い"});
@@ -419,7 +452,7 @@ TEST_F(MainTest, DisplayLossSavesTheLineBeingEditedThenEnds) {
                     std::filesystem::remove_all(c.Native() + "/Cal/Event");
                     c.Put("Cal\\Event", "not a folder");
                 }
-                qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+                qWarning("%s", r.warning);
                 std::fprintf(stderr, "still running\n");
                 std::exit(3);
             },

@@ -81,6 +81,12 @@ flooded_instance)
     PIDS+=($!)
     wait_for 100 grep -q held "$WORK/flood.log" || fail "the flood did not end: $(cat "$WORK/flood.log")"
     held=$(($(descriptors) - base))
+    echo "under the flood the instance holds $held more descriptors"
+    # For the record, not a check: the processor time it takes while the flood is held.
+    ticks() { awk '{ print $14 + $15 }' "/proc/$APP_PID/stat"; }
+    t0=$(ticks)
+    sleep 2
+    echo "processor time over 2 s of the flood held: $(($(ticks) - t0)) ticks of $(getconf CLK_TCK)/s"
     ((held <= 10)) || fail "the instance holds $held more descriptors under the flood"
     # The queued connections are taken a few at a time and dropped.
     wait_for 150 bash -c "(( \$(ls /proc/$APP_PID/fd | wc -l) <= $base ))" ||

@@ -6,13 +6,18 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QThread>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 #include "platform/event_pump.h"
@@ -28,9 +33,11 @@
 namespace ui {
 
 namespace {
-// Qt's X platform's words, before it exits, for a connection that broke (the server died or
-// dropped the program), from its event loop and from Xlib's I/O error handler alike.
-constexpr char kDisplayLost[] = "The X11 connection broke";
+// The platforms' words, just before they end the process, for a connection to the display
+// that broke (the server died or dropped the program): X's from its event loop and from Xlib's
+// I/O error handler, Wayland's from the display's error check; all on the main thread.
+constexpr const char* kDisplayLost[] = {"The X11 connection broke", "The Wayland connection broke",
+                                        "The Wayland connection experienced a fatal error"};
 
 std::function<void()>* lastWordsOnDisplayLoss = nullptr;
 QtMessageHandler beforeDisplayWatch = nullptr;
@@ -61,8 +68,10 @@ void WatchingTheDisplay(QtMsgType type, const QMessageLogContext& context, const
     }
     static bool lost = false;
     const QCoreApplication* app = QCoreApplication::instance();
-    if (lost || !text.startsWith(QLatin1String(kDisplayLost)) || app == nullptr ||
-        QThread::currentThread() != app->thread()) {
+    const bool broke =
+        std::any_of(std::begin(kDisplayLost), std::end(kDisplayLost),
+                    [&](const char* words) { return text.startsWith(QLatin1String(words)); });
+    if (lost || !broke || app == nullptr || QThread::currentThread() != app->thread()) {
         return;
     }
     lost = true;
@@ -80,6 +89,12 @@ void WatchingTheDisplay(QtMsgType type, const QMessageLogContext& context, const
 namespace {
 QApplication* application = nullptr;
 bool running = false;
+// The style keeps the pixmaps of what it drew in Qt's pixmap cache, named after the palette
+// they were drawn with; every widget made anew has a palette of its own, so the names of a
+// closed window's widgets are never asked for again and the cache would only stop at Qt's
+// limit of 10 MB. What one screen of windows draws is a few hundred kB: a limit of that size
+// keeps every repaint a hit.
+constexpr int kStylePixmapCacheKb = 1024;
 
 // An extension arrow of the base style: the base style's own icon, made when a picture of it
 // is first asked for. Qt's own styles make it from their resource pictures with
@@ -190,6 +205,14 @@ bool qt::QuitWhenNoFormIsLoaded() {
     return running;
 }
 
+void qt::ReleaseDrawingMemory() {
+    // A closed window's pixmaps are dropped (the windows still shown draw theirs again once),
+    // and the heap's free pages, which the many small images of a window leave scattered, go
+    // back to the system: a window opened and closed all day leaves nothing behind.
+    QPixmapCache::clear();
+    malloc_trim(0);
+}
+
 bool ToolkitStarted() {
     return application != nullptr;
 }
@@ -202,6 +225,7 @@ void StartToolkit(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // Before any widget: the style Qt made becomes the base and goes with the proxy.
     QApplication::setStyle(qt::MakeApplicationStyle(QApplication::style()));
+    QPixmapCache::setCacheLimit(kStylePixmapCacheKb);
     // The windows ask for the classic Japanese fonts by name; these are the installed ones
     // that carry kanji and half-width katakana.
     const QStringList gothicP = {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
