@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -346,6 +347,21 @@ TEST_F(FormTest, UnloadAndReloadStartFromTheDesign) {
     EXPECT_EQ(f.loads, 2);
     EXPECT_EQ(f.initialized, 1) << "the instance lives on";
     EXPECT_EQ(journal, (std::vector<std::string>{"Load", "Unload", "Unload", "Load"}));
+}
+
+// The style's pixmaps are named after the palettes of the widgets they were drawn for, which no
+// later widget has: a window opened and closed all day would fill the cache to Qt's limit.
+TEST_F(FormTest, AnUnloadedWindowLeavesNothingInThePixmapCache) {
+    FrmProbe& f = TheProbe();
+    f.Show();
+    ui::qt::NativeWindow(f)->grab();
+    QPixmap drawn(8, 8);
+    drawn.fill(Qt::red);
+    ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("drawn for the closed window"), drawn));
+    f.Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPixmap found;
+    EXPECT_FALSE(QPixmapCache::find(QStringLiteral("drawn for the closed window"), &found));
 }
 
 TEST_F(FormTest, ModalShowingReturnsWhenTheFormUnloads) {

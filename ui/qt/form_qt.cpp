@@ -88,6 +88,8 @@ FormPeer::FormPeer(Form& realised) : form(realised), window(std::make_unique<For
     surface = &c->surface;
     ApplyFlags();
     window->move(ToPixels(d.Left), ToPixels(d.Top));
+    // Once the window and its widgets are gone (after the members, when the signal comes).
+    connect(this, &QObject::destroyed, [] { ReleaseDrawingMemory(); });
 }
 
 FormPeer::~FormPeer() = default;
@@ -502,7 +504,8 @@ void Form::Show(int16_t Modal, Form* OwnerForm) {
         if (QWidget* front = p->Front(); front != w) {
             // Its modal child stays in front of it and takes the input.
             qt::BringToFront(front);
-        } else {
+        } else if (!(w->windowState() & Qt::WindowMinimized)) {
+            // (A minimised window is shown minimised: activating it would restore it.)
             qt::RaiseWindow(w);
             w->activateWindow();
             platform::x11::Activate(w->winId());

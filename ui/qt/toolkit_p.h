@@ -406,5 +406,8 @@ void InstallDefaultServices();
 QStyle* MakeApplicationStyle(QStyle* base);
 // The name of the style Qt chose for the application, under the toolkit's own proxy over it.
 QString BaseStyleName();
+// What a closed window leaves for the drawing of others: the style's cached pixmaps and the
+// heap's free pages.
+void ReleaseDrawingMemory();
 
 } // namespace ui::qt
