@@ -188,6 +188,11 @@ void FrmEvent::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
 void FrmEvent::ShowFromTray() {
     waitingForTray_ = false;
     inTray_ = false;
+    if (!Visible()) {
+        // Mapped straight in its normal state: a window mapped minimised and restored at
+        // once races the window manager, which may keep it marked hidden.
+        SetWindowState(ui::vbNormal);
+    }
     SetVisible(true);
     SetWindowState(ui::vbNormal);
 }

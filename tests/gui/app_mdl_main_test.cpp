@@ -169,6 +169,33 @@ TEST_F(MainTest, ATrayFoundMissingAfterTheStartBringsOnlyATrayedWindowBack) {
     }
 }
 
+// A tray that goes later (a panel restarting, the extension switched off) brings the window
+// in it back every time, as a start without a tray would; one that comes takes it again. A
+// window out of the tray is left as it is.
+TEST_F(MainTest, EveryTimeTheTrayGoesTheWindowInItComesBack) {
+    MdlMain::Main();
+    forms::FrmEvent& f = TheFrmEvent();
+    ASSERT_FALSE(f.Visible());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 2) {
+            // Hidden, the window system may no longer report the window minimised.
+            f.SetWindowState(ui::vbNormal);
+        }
+        platform::NotifyTrayMissing();
+        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(f.WindowState(), ui::vbMinimized);
+        platform::NotifyTrayAppeared();
+        EXPECT_FALSE(f.Visible());
+    }
+    f.ShowFromTray();
+    platform::NotifyTrayMissing();
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(f.WindowState(), ui::vbNormal);
+    platform::NotifyTrayAppeared();
+    EXPECT_TRUE(f.Visible()) << "a tray that came took a window the user had out";
+}
+
 // The window that said no day had events, brought from the tray, and a day registered from
 // it: once the registration window closes it shows what a start would show now.
 TEST_F(MainTest, ARegistrationIntoTheLookAheadEndsTheMessageOfNoEvents) {
