@@ -512,11 +512,11 @@ TEST_F(FormTest, AModalFormBlocksItsOwnerButNotTheTrayIcon) {
         QWidget icon;
         icon.show();
         BlockWatch iconWatch(&icon);
-        BlockWatch ownerWatch(ui::qt::NativeWindow(owner));
+        BlockWatch ownerWatch(testing_support::NativeWindow(owner));
         bool iconBlocked = false;
         bool ownerBlocked = false;
         FrmOwned& modal = ui::FormInstance<FrmOwned>();
-        ui::QueueModalAction([&](ui::Form&) {
+        testing_support::QueueModalAction([&](ui::Form&) {
             iconBlocked = iconWatch.blocked;
             ownerBlocked = ownerWatch.blocked;
             testing_support::Click(modal.CmdClose);
@@ -568,7 +568,7 @@ TEST_F(FormTest, OnlyAFormWithAMaximiseButtonCanBeMaximised) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.form.Show();
-        QWidget* w = ui::qt::NativeWindow(c.form);
+        QWidget* w = testing_support::NativeWindow(c.form);
         QApplication::processEvents();
         const QRect before = w->geometry();
         w->setWindowState(w->windowState() | Qt::WindowMaximized);
