@@ -12,8 +12,9 @@
 #include "platform/paths.h"
 #include "tests/gui/calendar_fixture.h"
 #include "tests/support/fake_date_change.h"
+#include "tests/support/modal_actions.h"
+#include "tests/support/native_qt.h"
 #include "ui/error_trap.h"
-#include "ui/qt/native.h"
 
 namespace {
 
@@ -216,14 +217,14 @@ TEST_F(MainTest, ARegistrationIntoTheLookAheadEndsTheMessageOfNoEvents) {
         MdlMain::Main();
         forms::FrmEvent& f = TheFrmEvent();
         f.ShowFromTray();
-        const QImage none = ui::qt::SurfaceImage(f.PicMsg);
-        ui::QueueModalAction([&](ui::Form& shown) {
+        const QImage none = testing_support::SurfaceImage(f.PicMsg);
+        testing_support::QueueModalAction([&](ui::Form& shown) {
             auto& m = static_cast<forms::FrmMain&>(shown);
-            testing_support::MakeActive(ui::qt::NativeWindow(m));
+            testing_support::MakeActive(testing_support::NativeWindow(m));
             m.CmbMonth.SetListIndex(0);
             m.CmbDay.SetListIndex(r.day);
             testing_support::Click(m.CmdEdit(0));
-            Type(ui::qt::NativeWidget(m.TxtEvent(0)), QStringLiteral("abc"));
+            Type(testing_support::NativeWidget(m.TxtEvent(0)), QStringLiteral("abc"));
             testing_support::Click(m.CmdClose);
         });
         testing_support::Click(f.CmdSet);
@@ -235,11 +236,11 @@ TEST_F(MainTest, ARegistrationIntoTheLookAheadEndsTheMessageOfNoEvents) {
             // Today: "↑本日のイベント情報" in place of the message; another day: the countdown.
             EXPECT_EQ(f.PicMsg.Visible(), r.offset == 0);
             if (r.offset == 0) {
-                EXPECT_NE(ui::qt::SurfaceImage(f.PicMsg), none);
+                EXPECT_NE(testing_support::SurfaceImage(f.PicMsg), none);
             }
         } else {
             EXPECT_TRUE(f.PicMsg.Visible());
-            EXPECT_EQ(ui::qt::SurfaceImage(f.PicMsg), none);
+            EXPECT_EQ(testing_support::SurfaceImage(f.PicMsg), none);
             EXPECT_EQ(f.LblTargetDate.Caption(), u"");
         }
         EXPECT_TRUE(f.Visible());
@@ -328,8 +329,8 @@ TEST_F(MainTest, UnwritableEventFolderSaysSoAndKeepsTheTypedLine) {
             m.CmbMonth.SetListIndex(0);
             m.CmbDay.SetListIndex(22);
             testing_support::Click(m.CmdEdit(0));
-            QTest::keyClicks(ui::qt::NativeWidget(m.TxtEvent(0)), "x");
-            QTest::keyClick(ui::qt::NativeWidget(m.TxtEvent(0)), Qt::Key_Return);
+            QTest::keyClicks(testing_support::NativeWidget(m.TxtEvent(0)), "x");
+            QTest::keyClick(testing_support::NativeWidget(m.TxtEvent(0)), Qt::Key_Return);
             QApplication::processEvents();
             std::fprintf(stderr, "still running with %s\n",
                          core::ToUtf8(m.TxtEvent(0).Text()).c_str());
@@ -619,13 +620,13 @@ TEST_F(DateChange, WaitsForTheRegistrationWindowAndKeepsWhatWasTyped) {
     forms::FrmEvent& f = StartOn({2000, 1, 23}, 0, {"0123"});
     ASSERT_EQ(beeps.count, 1);
     bool sawChange = true;
-    ui::QueueModalAction([&](ui::Form& shown) {
+    testing_support::QueueModalAction([&](ui::Form& shown) {
         auto& m = static_cast<forms::FrmMain&>(shown);
-        testing_support::MakeActive(ui::qt::NativeWindow(m));
+        testing_support::MakeActive(testing_support::NativeWindow(m));
         m.CmbMonth.SetListIndex(0);
         m.CmbDay.SetListIndex(24);
         testing_support::Click(m.CmdEdit(0));
-        QWidget* box = ui::qt::NativeWidget(m.TxtEvent(0));
+        QWidget* box = testing_support::NativeWidget(m.TxtEvent(0));
         Type(box, QStringLiteral("abc"));
         watch.PassMidnight();
         // Nothing moves while the window is open: the line keeps its text and the focus.
