@@ -364,6 +364,11 @@ if ((record)); then
     wait "$tee_pid" 2>/dev/null || true
     doc="$root/docs/performance.md"
     mkdir -p "$root/docs"
+    # The soak's section (tools/soak.sh --record) stays.
+    soak_section=
+    if [[ -f $doc ]]; then
+        soak_section=$(sed -n '/^## Soak/,$p' "$doc")
+    fi
     {
         echo "# Performance"
         echo
@@ -386,6 +391,10 @@ if ((record)); then
         echo '```'
         sed -n '/^== start-up/,$p' "$work/output.txt"
         echo '```'
+        if [[ -n $soak_section ]]; then
+            echo
+            echo "$soak_section"
+        fi
     } >"$doc"
     echo "startup_harness: recorded in $doc" >&2
 fi
