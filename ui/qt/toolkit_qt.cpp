@@ -25,7 +25,6 @@
 #include "ui/error_trap.h"
 #include "ui/form.h"
 #include "ui/platform_hooks.h"
-#include "ui/qt/native.h"
 #include "ui/qt/toolkit_p.h"
 #include "ui/services.h"
 #include "ui/toolkit.h"
