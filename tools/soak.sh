@@ -29,7 +29,7 @@ program=${2:-}
 if [[ -z $program ]]; then
     cmake -S "$root" -B "$root/build/soak" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DSORA_WERROR=ON -DSORA_TESTS=OFF -DSORA_BENCH=OFF >/dev/null
-    cmake --build "$root/build/soak" --parallel 8 --target soravintheque >/dev/null
+    cmake --build "$root/build/soak" --parallel "${SORA_JOBS:-8}" --target soravintheque >/dev/null
     program="$root/build/soak/app/soravintheque"
 fi
 
