@@ -134,6 +134,7 @@ check_modal_in_front "$w"
 SHOW_REQUEST=tray_click check_modal_in_front "$w"
 SHOW_REQUEST=tray_click check_round_trips "$w" 20
 check_activation "$w"
+check_launch_activation "$w"
 check_end_with_modal "$w" TERM
 run
 check_end_with_modal "$w" menu

@@ -20,6 +20,7 @@
 
 #include "core/errors.h"
 #include "platform/icon_file_qt.h"
+#include "platform/launch_token.h"
 #include "platform/x11_window.h"
 #include "ui/error_trap.h"
 #include "ui/form.h"
@@ -40,12 +41,28 @@ void RaiseWindow(QWidget* w) {
 }
 
 void ActivateWindow(QWidget* w) {
+    // The token of a later start that asked for the window goes with the first activation of
+    // the window shown (a hidden one is activated again once shown).
+    const std::string token = w->isVisible() ? platform::TakeLaunchToken() : std::string();
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        // Qt's xdg-shell hands this variable's token to the compositor with its activation
+        // request (else it asks for a token of its own with the last input's serial).
+        if (!token.empty()) {
+            qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
+        }
+        w->activateWindow();
+        qunsetenv("XDG_ACTIVATION_TOKEN"); // not taken (no xdg-activation): not for others
+        return;
+    }
     // Qt's request carries the time of the last event it saw, which focus-stealing prevention
     // may find older than the user's last input elsewhere; under an X window manager a second
-    // one carries the server's time of this moment. (A window not mapped yet gets Qt's alone,
-    // sent once it is mapped.)
+    // one carries the time of the launch that asked, or else the server's time of this
+    // moment. (A window not mapped yet gets Qt's alone, sent once it is mapped.)
     w->activateWindow();
-    platform::x11::Activate(w->winId());
+    platform::x11::Activate(w->winId(), platform::StartupIdTime(token));
+    if (!token.empty()) {
+        platform::x11::EndStartup(w->winId(), token);
+    }
 }
 
 void BringToFront(QWidget* w) {
