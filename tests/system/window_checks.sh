@@ -21,6 +21,9 @@
 #                              a desktop's launcher gives it) gives the focus and ends the
 #                              launch's startup notification
 #
+#   private_system_bus         a system bus of the test's own (gnome-shell will not start
+#                              without one), which starts nothing
+#
 # What asks the program to show its window: a second start, as the menu entry does, unless
 # SHOW_REQUEST names a command of the caller's (a click on the tray icon of its shell).
 
@@ -261,4 +264,28 @@ check_launch_activation() {
     wait_for 30 grep -q '_NET_STARTUP_INFO_BEGIN' "$log" ||
         fail "the launch's startup notification was not ended"
     kill "$other" 2>/dev/null || true
+}
+
+# gnome-shell will not start without a system bus: one of our own, which starts nothing.
+private_system_bus() {
+    cat >"$WORK/system-bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$WORK/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+  </policy>
+</busconfig>
+EOF
+    local out
+    out=$(dbus-daemon --config-file="$WORK/system-bus.conf" --fork --print-address=1 --print-pid=1)
+    export DBUS_SYSTEM_BUS_ADDRESS=$(sed -n 1p <<<"$out")
+    PIDS+=("$(sed -n 2p <<<"$out")")
 }

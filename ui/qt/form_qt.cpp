@@ -25,6 +25,7 @@
 #include "ui/error_trap.h"
 #include "ui/form.h"
 #include "ui/modal_watch.h"
+#include "ui/qt/title_bar_p.h"
 #include "ui/qt/toolkit_p.h"
 #include "ui/toolkit.h"
 
@@ -121,6 +122,9 @@ FormPeer::FormPeer(Form& realised) : form(realised), window(std::make_unique<For
     c->setPalette(pal);
     client = c;
     surface = &c->surface;
+    if (OwnTitleBars()) {
+        titleBar = new TitleBar(window.get());
+    }
     ApplyFlags();
     window->move(ToPixels(d.Left), ToPixels(d.Top));
     // Once the window and its widgets are gone (after the members, when the signal comes).
@@ -236,6 +240,15 @@ void FormPeer::ApplyFlags() {
     if (topmost) {
         flags |= Qt::WindowStaysOnTopHint;
     }
+    if (titleBar != nullptr) {
+        // Framed by its own title bar, which offers the buttons (Qt would take a button's
+        // hint for a frame).
+        titleBar->SetButtons(flags & Qt::WindowMinimizeButtonHint,
+                             flags & Qt::WindowMaximizeButtonHint,
+                             flags & Qt::WindowCloseButtonHint);
+        flags &= ~(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        flags |= Qt::FramelessWindowHint;
+    }
     if (window->windowFlags() == flags) {
         return;
     }
@@ -286,16 +299,20 @@ void FormPeer::CloseRequested() {
 }
 
 void FormPeer::FixSize(int width, int height) {
+    const int title = titleBar != nullptr ? TitleBar::BarHeight() : 0;
+    if (titleBar != nullptr) {
+        titleBar->setGeometry(0, 0, width, title);
+    }
     const int bar = MenuBarHeight();
     if (menuBar != nullptr) {
-        menuBar->setGeometry(0, 0, width, bar);
+        menuBar->setGeometry(0, title, width, bar);
         menuBar->setVisible(bar > 0);
     }
-    client->setGeometry(0, bar, width, height);
+    client->setGeometry(0, title + bar, width, height);
     if (form.DesignRow().BorderStyle == vbSizable) {
-        window->resize(width, bar + height);
+        window->resize(width, title + bar + height);
     } else {
-        window->setFixedSize(width, bar + height);
+        window->setFixedSize(width, title + bar + height);
     }
 }
 
