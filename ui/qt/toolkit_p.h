@@ -295,10 +295,15 @@ private:
 
 // ---- Menus (menu_qt.cpp)
 
-class MenuPeer {
+class MenuPeer final : public ui::MenuPeer {
 public:
-    // Realises the menu and its items under `parent` (nullptr: the form's menu bar).
+    MenuPeer(Menu& item, FormPeer& form);
+    // Realises the menu and its items under `parent` (nullptr: the form's menu bar), from
+    // their state records.
     static void Build(Menu& menu, FormPeer& form, QMenu* parent);
+    void Changed(MenuChange what) override;
+    Menu& menuItem;
+    FormPeer& formPeer;
     QMenu* menu = nullptr;     // a menu with items (top-level menus always)
     QAction* action = nullptr; // the entry of this menu or item in its parent
 
