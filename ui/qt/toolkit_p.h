@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <QValidator>
@@ -38,6 +39,7 @@ class QKeyEvent;
 class QMenu;
 class QMenuBar;
 class QStyle;
+class QStyleOption;
 
 namespace ui::qt {
 
@@ -177,6 +179,25 @@ protected:
 
 // The style of drop-down lists: as narrow as the classic ones.
 QStyle* SlimCombos();
+
+// The styles name the pixmaps they keep in Qt's pixmap cache after the palette's cache key, and
+// every widget made anew has a palette of its own key, however plain its colours: a window
+// opened and closed all day would add new names at each opening, and Qt keeps every name ever
+// given (the pixmaps go at the cache's limit or when it is emptied, the names stay). While a
+// style draws, the option carries instead the first palette of equal colours seen, in the
+// option's own colour group, so that equal looks share their names and pixmaps across widgets
+// and windows.
+class SharedPalette {
+public:
+    explicit SharedPalette(const QStyleOption* option);
+    ~SharedPalette();
+    SharedPalette(const SharedPalette&) = delete;
+    SharedPalette& operator=(const SharedPalette&) = delete;
+
+private:
+    QStyleOption* option_;
+    QPalette own_;
+};
 
 class FormPeer;
 
