@@ -156,7 +156,7 @@ int FormPeer::MenuBarHeight() const {
         return 0;
     }
     for (Menu* m : form.Menus()) {
-        MenuPeer* mp = m->peer_;
+        const auto* mp = static_cast<const MenuPeer*>(m->Peer());
         if (mp != nullptr && mp->action != nullptr && mp->action->isVisible()) {
             return OneRowBarHeight(*menuBar);
         }
@@ -171,8 +171,8 @@ void FormPeer::RealiseMenuBar() {
     menuBar = new QMenuBar(window.get());
     menuBar->setNativeMenuBar(false);
     for (Menu* m : form.Menus()) {
-        if (m->peer_ != nullptr) {
-            menuBar->addAction(m->peer_->action);
+        if (m->Peer() != nullptr) {
+            menuBar->addAction(static_cast<MenuPeer*>(m->Peer())->action);
         }
     }
     FixSize(client->width(), client->height());
@@ -382,7 +382,11 @@ Peer& FormPeer::Of(Control& control) {
     return control.Realised();
 }
 MenuPeer& FormPeer::Of(Menu& menu) {
-    return menu.Realised();
+    Of(menu.Parent());
+    if (menu.Peer() == nullptr) {
+        throw core::RuntimeError(core::kInvalidCall);
+    }
+    return static_cast<MenuPeer&>(*menu.Peer());
 }
 
 void FormPeer::Forget(Form& form) {
@@ -390,7 +394,7 @@ void FormPeer::Forget(Form& form) {
         c->peer_ = nullptr;
     }
     std::function<void(Menu&)> clear = [&clear](Menu& m) {
-        m.peer_ = nullptr;
+        m.SetPeer(nullptr);
         for (Menu* sub : m.Items()) {
             clear(*sub);
         }
@@ -438,6 +442,9 @@ void Form::Load() {
     // Every load starts from the design; the widgets wait until something needs them.
     for (Control* c : controls_) {
         c->ResetState();
+    }
+    for (Menu* m : menus_) {
+        m->ResetState();
     }
     loaded_ = true;
     qt::Dispatch(this, [this] { Form_Load(); });
@@ -717,7 +724,7 @@ Control* Form::ActiveControl() {
 
 void Form::PopupMenu(Menu& menu) {
     qt::FormPeer& p = Realised();
-    qt::MenuPeer& mp = menu.Realised();
+    qt::MenuPeer& mp = qt::FormPeer::Of(menu);
     if (mp.menu == nullptr) {
         throw core::RuntimeError(core::kInvalidCall); // an item without a menu of its own
     }
