@@ -152,6 +152,7 @@ void FrmMain::CmdEdit_Click(int16_t Index) {
 }
 
 void FrmMain::TxtEvent_GotFocus(int16_t Index) {
+    textAtEdit_[static_cast<size_t>(Index)] = TxtEvent(Index).Text();
     TxtEvent(Index).SetBackColor(ui::SystemColor(ui::COLOR_WINDOW));
     K().SelAllText(TxtEvent(Index));
 }
@@ -229,7 +230,11 @@ void FrmMain::TxtEvent_LostFocus(int16_t Index) {
     // stays in its box and is tried again with the next line left and at the close.
     TxtEvent(Index).SetBackColor(ui::SystemColor(ui::COLOR_BTNFACE));
     TxtEvent(Index).SetEnabled(false);
-    KeepUnsaved(Index);
+    // A line left as it stood is not written: the box may show less than the file holds (a
+    // line longer than the box takes).
+    if (TxtEvent(Index).Text() != textAtEdit_[static_cast<size_t>(Index)]) {
+        KeepUnsaved(Index);
+    }
     SaveUnsaved();
 }
 

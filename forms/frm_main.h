@@ -3,6 +3,7 @@
 // and the start-up shortcut), loaded with the window and written when it closes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -160,6 +161,8 @@ private:
     static void SayNoShortcut(const core::Text& target);
 
     std::vector<UnsavedLine> unsaved_;
+    // Each box's text when its editing began.
+    std::array<core::Text, 5> textAtEdit_;
 
     void CmbMonth_Click();
     void CmbDay_Click();

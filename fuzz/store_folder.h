@@ -42,6 +42,9 @@ public:
         }
     }
 
+    const std::string& Native() const { return native_; }
+    std::string Path(const std::string& name) const { return native_ + "/" + name; }
+
 private:
     std::string native_;
 };

@@ -319,7 +319,9 @@ StoredFile ReadStoredFile(core::TextView path) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const int64_t settledBefore = (static_cast<int64_t>(now.tv_sec) - 2) * 1000000000 + now.tv_nsec;
-    file.settled = file.stamp.modifiedNs < settledBefore && file.stamp.changedNs < settledBefore;
+    // Contents change with the modification time; a change of the inode alone (its owner or
+    // mode) cannot make the same stamp hide other bytes.
+    file.settled = file.stamp.modifiedNs < settledBefore;
     char buffer[65536];
     for (;;) {
         const ssize_t n = read(fd.Get(), buffer, sizeof buffer);

@@ -522,8 +522,12 @@ std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>& p
                         claim->runs_ = true;
                         return claim;
                     }
-                    // Every start fails here alike and goes on to the next place.
                     claim->lock_ = posix::Fd();
+                    if (Shortage(err)) {
+                        return refuse("cannot check for a running instance: " +
+                                      std::string(std::strerror(err)));
+                    }
+                    // Every start fails here alike and goes on to the next place.
                     note(paths.socket + ": " + std::strerror(err));
                     passOver = true;
                     break;

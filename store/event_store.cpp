@@ -215,10 +215,13 @@ bool SaveDayLine(const Text& key, int slot, const Text& text) {
             lines.push_back(placeholder);
         }
         std::string& line = lines.at(static_cast<size_t>(slot));
+        // A CR would end the line early and move every later line: a line holds none.
+        Text lineText = text;
+        std::erase(lineText, u'\r');
         // A line left as its box showed it keeps its bytes, also those that code page 932
         // lacks and that the box shows as "・".
-        if (core::cp932::Decode(line) != text) {
-            line = core::cp932::Encode(text);
+        if (core::cp932::Decode(line) != lineText) {
+            line = core::cp932::Encode(lineText);
         }
         bool anyReal = false;
         for (const std::string& l : lines) {

@@ -53,9 +53,13 @@ DaySlots ReadDaySlots(const Text& key);
 // neither empty nor the placeholder.
 bool IsRealEvent(const Text& slotText);
 
-// Saves one slot of a day (0 to 4) as `text`, the day's other lines as they are stored. The
-// day is saved when any slot then holds a real event; otherwise its file is removed, so no
-// file without an event is left behind. Raises the classic file errors.
+// Saves one slot of a day (0 to 4) as `text` (without any CR, which would end the line), the
+// day's other lines byte for byte as they are on disk now, lines after the fifth included; a
+// line whose text is unchanged keeps its bytes. The file is read again first, so a line
+// another writer saved since stays. The day is saved when any line then holds a real event;
+// otherwise its file is removed, so no file without an event is left behind. True when the
+// day on disk differs from the day last read in more than this line (another writer's change:
+// show it again). Raises the classic file errors, naming the file.
 bool SaveDayLine(const Text& key, int slot, const Text& text);
 
 // Deletes the day's file when there is one, as the library's ExistKill does.

@@ -17,6 +17,12 @@ if ((${#need[@]} > 0)); then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
         -o DPkg::Lock::Timeout=600 "${need[@]}"
 fi
+# Every time in the package (the changelog's date, the archives' files and headers) is the last
+# commit's, so the same sources make the same package.
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+    SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
+fi
+export SOURCE_DATE_EPOCH
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORA_WERROR=ON \
     -DSORA_TESTS=OFF -DSORA_BENCH=OFF -DSORA_PACKAGE=ON -DCMAKE_INSTALL_PREFIX=/usr \
     -DSORA_PROGRAM_DIR:STRING=lib/soravintheque -DSORA_DATA_DIR:STRING=share >/dev/null

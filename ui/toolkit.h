@@ -23,11 +23,11 @@ int RunProgram(int& argc, char** argv, const std::function<void()>& startUp);
 // calls it last.
 void EndToolkit();
 
-// The display going away ends the process: Qt's X platform, on finding its connection broken,
-// says so in a warning and exits. lastWords runs at that warning, on the main thread and once, with
-// every window still there but message boxes written to the standard error instead of shown; then
-// the process ends with status 1, as Qt would end it, without tearing anything down. Call it once
-// the toolkit has started; a later call replaces lastWords.
+// The display going away ends the process: Qt's X and Wayland platforms, on finding their
+// connection broken, say so in a warning and exit. lastWords runs at that warning, on the main
+// thread and once, with every window still there but message boxes written to the standard error
+// instead of shown; then the process ends with status 1, as Qt would end it, without tearing
+// anything down. Call it once the toolkit has started; a later call replaces lastWords.
 void WhenDisplayLost(std::function<void()> lastWords);
 
 } // namespace ui

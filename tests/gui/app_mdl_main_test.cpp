@@ -391,17 +391,23 @@ TEST_F(MainTest, QuitOfTheApplicationSavesTheLineBeingEdited) {
 }
 
 TEST_F(MainTest, DisplayLossSavesTheLineBeingEditedThenEnds) {
-    // What Qt's X platform says just before it exits on a broken connection. A save that
-    // fails then cannot wait for an answer from a box nobody can see: it says so on the
-    // standard error, and the program ends all the same.
+    // What Qt's X and Wayland platforms say just before they exit on a broken connection. A
+    // save that fails then cannot wait for an answer from a box nobody can see: it says so on
+    // the standard error, and the program ends all the same.
     struct Row {
         const char* name;
+        const char* warning;
         bool eventFolderGone;
         const char* said;
     };
     const Row rows[] = {
-        {"saved", false, "X11 connection broke"},
-        {"save fails", true, "soravintheque: .*実行時エラー"},
+        {"X, saved", "The X11 connection broke (error 1). Did the X11 server die?", false,
+         "X11 connection broke"},
+        {"X through Xlib, saved", "The X11 connection broke: I/O error (code 1)", false, ""},
+        {"Wayland, saved", "The Wayland connection broke. Did the Wayland compositor die?", false,
+         ""},
+        {"X, save fails", "The X11 connection broke (error 1). Did the X11 server die?", true,
+         "soravintheque: .*実行時エラー"},
     };
     for (const Row& r : rows) {
         Day("0123", {u"古い"});
@@ -419,7 +425,7 @@ TEST_F(MainTest, DisplayLossSavesTheLineBeingEditedThenEnds) {
                     std::filesystem::remove_all(c.Native() + "/Cal/Event");
                     c.Put("Cal\\Event", "not a folder");
                 }
-                qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+                qWarning("%s", r.warning);
                 std::fprintf(stderr, "still running\n");
                 std::exit(3);
             },

@@ -341,6 +341,24 @@ TEST_F(Registration, AShortcutThatCannotBeMadeIsToldAndSavedUnticked) {
     EXPECT_EQ(M().ChkStartUp.Value(), 0);
 }
 
+// A hand-made day with a line longer than a box holds (the box shows it cut), and bytes that
+// are no code page 932 (shown as "・"): lines opened and left as they stand, and another line
+// edited, leave both as they were on disk.
+TEST_F(Registration, LinesLeftAsTheyStandKeepTheirBytes) {
+    const std::string longLine(100000, 'L');
+    c.Put("Cal\\Event\\0315.edt", "one\r\n\x81 x\r\n" + longLine + "\r\n");
+    Pick(3, 15);
+    testing_support::Click(M().CmdEdit(2));
+    Key(2, Qt::Key_Return);
+    testing_support::Click(M().CmdEdit(1));
+    Key(1, Qt::Key_Return);
+    Edit(0, QStringLiteral("1"));
+    Key(0, Qt::Key_Return);
+    // Typing replaces the selected line. The long line is compared, not printed.
+    EXPECT_TRUE(DayBytes("0315") ==
+                "1\r\n\x81 x\r\n" + longLine + "\r\n" + Sjis(u"未登録\r\n未登録\r\n"));
+}
+
 // Another instance saved a line of the shown day meanwhile: leaving a line keeps the other
 // instance's line in the file and shows it.
 TEST_F(Registration, AnotherWritersLineIsKeptAndShownAfterASave) {

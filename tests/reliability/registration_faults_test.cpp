@@ -238,8 +238,9 @@ TEST_P(RegistrationFaults, SayWhichFileKeepTheTypedTextAndSaveItOnTheNextTry) {
         // anew gets the placeholder.
         const std::string other =
             c.fault == Fault::kMissing ? core::cp932::Encode(u"未登録") : std::string("未登録");
+        const std::string second = c.fault == Fault::kMissing ? other : std::string();
         EXPECT_EQ(ReadBytes(Event() + "/0124.edt"),
-                  "Fault\r\n\r\n" + other + "\r\n" + other + "\r\n" + other + "\r\n");
+                  "Fault\r\n" + second + "\r\n" + other + "\r\n" + other + "\r\n" + other + "\r\n");
     } else {
         EXPECT_EQ(ReadBytes(Event() + "/Soravintheque.Ini"), "CHECK:5\r\nSTART:0\r\n");
     }

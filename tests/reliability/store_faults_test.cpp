@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -265,16 +266,30 @@ TEST_F(StoreFaults, MissingEventFolderFailsEveryWriteAsPathNotFound) {
     }
 }
 
-// A child saves the day over and over, alternating the old and the new five lines; the test
-// kills it at random moments. After every kill the file holds one of the two, whole.
-TEST_F(StoreFaults, KilledAtRandomMomentsOfRepeatedSavesTheDayFileIsOldOrNew) {
-    const std::string oldBytes = DayBytes(kOldDay);
-    const std::string newBytes = DayBytes(kNewDay);
+// A child saves over and over, alternating an old and a new text: a line of an existing day,
+// a line of a day it creates, and the settings. The test kills it at random moments, 1,000
+// times. After every kill each file holds the old contents or the new, whole. The kills leave
+// temporary files of the store's own name behind; once older than the store's clean-up age
+// the store's clean-up at the next start removes every one, and the user's files that look
+// like temporaries ("<name>." plus six characters) stay untouched.
+TEST_F(StoreFaults, KilledAtRandomMomentsOfRepeatedSavesEveryFileIsOldOrNew) {
+    const char* const userFiles[] = {"0124.edt.backup", "Soravintheque.Ini.before",
+                                     "0124.edt.aB3xYz"};
+    for (const char* name : userFiles) {
+        std::ofstream(Event() + "/" + name, std::ios::binary) << "the user's";
+    }
+    const std::string oldDay = DayBytes(kOldDay);
+    const std::string newDay = DayBytes(kNewDay);
+    const std::string newDayOf0125 =
+        DayBytes({kNewLine, u"未登録", u"未登録", u"未登録", u"未登録"});
+    const std::string oldOf0125 = DayBytes({u"古い", u"未登録", u"未登録", u"未登録", u"未登録"});
+    const std::string newSettings = "CHECK:5\r\nSTART:0\r\n";
     std::mt19937 random(20001);
     std::uniform_int_distribution<int> delayUs(0, 4000);
     std::map<std::string, int> outcomes;
     int kills = 0;
-    for (int round = 0; round < 1000; ++round) {
+    constexpr int kKills = 1000;
+    for (int round = 0; round < kKills; ++round) {
         std::fflush(nullptr);
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -286,8 +301,21 @@ TEST_F(StoreFaults, KilledAtRandomMomentsOfRepeatedSavesTheDayFileIsOldOrNew) {
             if (write(ready[1], "r", 1) != 1) {
                 _exit(1);
             }
+            // The three files in turn, each round starting at another, so the kills fall on
+            // every one of them.
             for (int i = 0;; ++i) {
-                store::SaveDayLine(u"0124", 0, (i % 2) != 0 ? kNewLine : kOldDay[0]);
+                const bool odd = ((i / 3) % 2) == 0;
+                switch ((round + i) % 3) {
+                case 0:
+                    store::SaveDayLine(u"0124", 0, odd ? kOldDay[0] : kNewLine);
+                    break;
+                case 1:
+                    store::SaveDayLine(u"0125", 0, odd ? kNewLine : u"古い");
+                    break;
+                default:
+                    store::WriteSettings(odd ? u"5" : u"3", odd ? 0 : 1);
+                    break;
+                }
             }
         }
         close(ready[1]);
@@ -300,22 +328,47 @@ TEST_F(StoreFaults, KilledAtRandomMomentsOfRepeatedSavesTheDayFileIsOldOrNew) {
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         ++kills;
-        const std::string now = ReadBytes(DayPath());
-        ASSERT_TRUE(now == oldBytes || now == newBytes)
-            << "round " << round << ": torn day file of " << now.size() << " bytes";
-        ++outcomes[now == oldBytes ? "old" : "new"];
-    }
-    // A kill between the temporary file's creation and its rename leaves that file behind;
-    // it never takes the day file's name.
-    int leftovers = 0;
-    for (const std::string& name : Names(Event())) {
-        if (name.rfind("0124.edt.", 0) == 0) {
-            ++leftovers;
+        const std::string day = ReadBytes(DayPath());
+        ASSERT_TRUE(day == oldDay || day == newDay)
+            << "round " << round << ": torn day file of " << day.size() << " bytes";
+        ++outcomes[day == oldDay ? "day old" : "day new"];
+        if (fs::exists(Event() + "/0125.edt")) {
+            const std::string made = ReadBytes(Event() + "/0125.edt");
+            ASSERT_TRUE(made == oldOf0125 || made == newDayOf0125)
+                << "round " << round << ": torn new day file of " << made.size() << " bytes";
         }
+        const std::string settings = ReadBytes(SettingsPath());
+        ASSERT_TRUE(settings == oldSettings_ || settings == newSettings)
+            << "round " << round << ": torn settings file of " << settings.size() << " bytes";
+        ++outcomes[settings == oldSettings_ ? "settings old" : "settings new"];
     }
-    std::printf("killed saves: %d; day file old %d, new %d, torn 0; temporary files left %d\n",
-                kills, outcomes["old"], outcomes["new"], leftovers);
-    EXPECT_EQ(kills, 1000);
+    const auto strays = [&] {
+        std::vector<std::string> found;
+        for (const std::string& name : Names(Event())) {
+            if (name.find(".sora-save-") != std::string::npos) {
+                found.push_back(name);
+            }
+        }
+        return found;
+    };
+    const std::vector<std::string> left = strays();
+    // As they will be a minute on: older than the clean-up age.
+    const timespec aged[2] = {{time(nullptr) - 61, 0}, {time(nullptr) - 61, 0}};
+    for (const std::string& name : left) {
+        ASSERT_EQ(name[0], '.') << name;
+        utimensat(AT_FDCWD, (Event() + "/" + name).c_str(), aged, 0);
+    }
+    store::MakeEventDir();
+    const std::vector<std::string> afterCleanUp = strays();
+    std::printf("killed saves: %d; day file old %d, new %d; settings old %d, new %d; torn 0; "
+                "store temporaries left by the kills %zu, after the clean-up %zu\n",
+                kills, outcomes["day old"], outcomes["day new"], outcomes["settings old"],
+                outcomes["settings new"], left.size(), afterCleanUp.size());
+    EXPECT_EQ(kills, kKills);
+    EXPECT_TRUE(afterCleanUp.empty());
+    for (const char* name : userFiles) {
+        EXPECT_EQ(ReadBytes(Event() + "/" + name), "the user's") << name;
+    }
 }
 
 } // namespace

@@ -2,11 +2,12 @@
 # The installed calendar under a real desktop shell (shells.sh), one check list for every
 # shell: the tray menu as the shell shows it and each of its items, twenty round trips
 # through the tray, the modal registration window with the tray clicked and the program
-# ended, the tray taken away and brought back, and the desktop's launcher.
+# ended, the tray taken away and brought back, a start at log-on before the shell, and the
+# desktop's launcher.
 # Usage: desktop_shells.sh SHELL CHECK PATH-TO-soravintheque BUILD-DIR
 set -euo pipefail
 shell=${1:?shell: xfce, xfce-xembed, lxqt, plasma, gnome or gnome-appindicator}
-check=${2:?check: tray_menu, round_trips, dialogs, modal or tray_off_on}
+check=${2:?check: tray_menu, round_trips, dialogs, modal, tray_off_on or log_on}
 build_dir=${4:?build dir}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=harness.sh
@@ -266,11 +267,65 @@ popup_gone() {
     ! popup_shown
 }
 
+# Where the shell drew the program's StatusNotifier icon on the screen, "X Y": the rightmost
+# patch of the icon's red top in the panel's right half (the tray's place on every panel
+# here; a task button with the same icon is further left).
+host_icon_spot() {
+    local strip ox oy
+    case $SHELL_NAME in
+    plasma) strip=512x48 ox=512 oy=720 ;; # the panel at the bottom
+    *) strip=512x32 ox=512 oy=0 ;;
+    esac
+    import -display "$DISPLAY" -window root -crop "$strip+$ox+$oy" +repage -depth 8 txt:- 2>/dev/null |
+        awk -F'[,: ()]+' -v ox="$ox" -v oy="$oy" '
+            NR > 1 && $3 > 200 && $4 < 70 && $5 < 70 { n++; xs[n] = $1; ys[n] = $2; if ($1 > mx) mx = $1 }
+            END {
+                if (!n) exit 1
+                for (i = 1; i <= n; i++) if (xs[i] > mx - 24) { sx += xs[i]; sy += ys[i]; k++ }
+                printf "%d %d\n", ox + sx / k, oy + sy / k + 4
+            }'
+}
+
+# A click of the mouse button $1 on the icon where the shell drew it (XEmbed: the docked
+# window).
+host_click() {
+    local spot
+    if [[ $SHELL_TRAY == xembed ]]; then
+        xdotool mousemove --window "$(xembed_icon)" 4 4
+    else
+        spot=$(host_icon_spot) || fail "the shell shows no icon of the program"
+        xdotool mousemove ${spot}
+    fi
+    sleep 0.2
+    xdotool click "$1"
+}
+
+# An item chosen from the menu the shell shows on a right click of the icon: by its access
+# key where the menu takes one, in gnome-shell's menus by the arrow keys (the item's place,
+# the separator skipped).
+host_menu() { # label access-key place
+    host_click 3
+    if [[ $SHELL_TRAY == xembed ]]; then
+        wait_for 50 popup_shown || fail "right click on the icon showed no menu of the program"
+    else
+        sleep 1.5 # the shell draws its menu (under gnome-shell inside its own window)
+    fi
+    if [[ $SHELL_NAME == gnome* ]]; then
+        for _ in $(seq "$3"); do
+            xdotool key Down
+            sleep 0.2
+        done
+        xdotool key Return
+    else
+        xdotool key "$2"
+    fi
+}
+
 # --- The checks -------------------------------------------------------------------------
 
 # Right click shows the program's items, and each one works.
 check_tray_menu() {
-    local entries
+    local entries w
     case $SHELL_TRAY in
     sni)
         [[ $(item_menu) != /NO_DBUSMENU && -n $(item_menu) ]] ||
@@ -288,9 +343,9 @@ check_tray_menu() {
         ;;
     none) return 0 ;;
     esac
-    tray_menu 'Soravinthequeの操作(_S)' s
+    # The items chosen from the menu the shell shows on a right click of the icon, by hand.
+    host_menu 'Soravinthequeの操作' s 1
     wait_for 100 main_window_visible || fail "\"Soravinthequeの操作\" showed no window"
-    local w
     w=$(main_window_visible | head -1)
     wait_for 50 shown_normal "$w" || fail "\"Soravinthequeの操作\": $(describe "$w")"
     # Nothing was left waiting inside a call of the host: the icon still answers at once.
@@ -298,9 +353,15 @@ check_tray_menu() {
         timeout 5 bash -c "$(declare -f sni_item item_call item_property); APP_PID=$APP_PID; \
             item_property Status" >/dev/null || fail "the icon does not answer after the menu"
     fi
-    tray_menu 'Soravinthequeの終了(_X)' x
+    # A left click on the icon, by hand, brings the window back from the tray.
+    first_click "$w"
+    click_button "$w" 136
+    wait_for 50 hidden "$w" || fail "\"ﾀｽｸﾄﾚｲへ\" left $(describe "$w")"
+    sleep 0.5
+    host_click 1
+    wait_for 50 shown_normal "$w" || fail "a left click on the icon: $(describe "$w")"
+    host_menu 'Soravinthequeの終了' x 2
     wait_for 100 app_gone || fail "\"Soravinthequeの終了\" did not end the program"
-    wait_for 50 bash -c '! sni_item' 2>/dev/null || true
 }
 
 # Twenty round trips through the tray (or, without one, into the place the desktop keeps
@@ -448,13 +509,79 @@ check_tray_off_on() {
     wait_for 50 hidden "$w" || fail "\"ﾀｽｸﾄﾚｲへ\" left $(describe "$w")"
     sleep 1 # in the tray for a while
     tray_off
-    wait_for 100 shown_normal "$w" || fail "the tray went, the window stayed away: $(describe "$w")"
+    if [[ $SHELL_NAME == plasma ]]; then
+        # kded5's watcher outlives the panel and keeps the icon for the next one; without
+        # plasmashell there is no task bar to come back to either.
+        sleep 2
+        hidden "$w" || fail "the panel went, the window came out: $(describe "$w")"
+    else
+        # As at a start without a tray: minimised where the desktop keeps minimised windows.
+        wait_for 100 iconic_in_window_list "$w" ||
+            fail "the tray went, the window stayed away: $(describe "$w")"
+    fi
     tray_on
     wait_for 150 tray_icon_there || fail "the tray came back without the icon"
+    # The window waiting for a tray goes into the one that came.
+    wait_for 100 hidden "$w" || fail "the tray came back, the window stayed out: $(describe "$w")"
+    tray_activate
+    wait_for 50 shown_normal "$w" || fail "the icon after the tray's return: $(describe "$w")"
+    sleep 0.5 # as a user's next click comes
+    first_click "$w"
     click_button "$w" 136
     wait_for 50 hidden "$w" || fail "\"ﾀｽｸﾄﾚｲへ\" after the tray's return left $(describe "$w")"
     tray_activate
     wait_for 50 shown_normal "$w" || fail "the icon after the tray's return: $(describe "$w")"
+}
+
+iconic_in_window_list() {
+    [[ $(wm_state "$1") == Iconic ]] &&
+        xprop -root -notype _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$1")"
+}
+
+# Started by the session's autostart, the program races the shell: it starts before the
+# panel or the tray extension is there (shell_after_wm). Without an event it stays in the
+# tray that comes a moment later, never showing its window, and the shell draws its icon
+# (not a placeholder); without any tray it comes out where the desktop lists its windows.
+check_log_on() {
+    local w
+    if [[ $SHELL_TRAY == none ]]; then
+        # (mutter maps it normal though it asks to start minimised)
+        wait_for 100 main_window_mapped || fail "without a tray the window did not come out"
+        w=$(main_window_mapped | head -1)
+        xprop -root -notype _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$w")" ||
+            fail "without a tray the window is not in the desktop's window list"
+        return 0
+    fi
+    wait_for 150 tray_icon_there || fail "no tray icon after the log-on"
+    sleep 3 # longer than a start waits for a tray before its window comes out
+    [[ -z $(main_window_mapped) ]] || fail "the window came out at the log-on: $(describe \
+        "$(main_window_mapped | head -1)")"
+    if [[ $SHELL_TRAY == sni ]]; then
+        [[ $(item_menu) != /NO_DBUSMENU && -n $(item_menu) ]] ||
+            fail "the icon exports no menu: Menu is '$(item_menu)'"
+    fi
+    if [[ $SHELL_NAME == gnome-appindicator ]]; then
+        # The icon's red top in the top bar's right end; the extension's placeholder ("•••")
+        # has no colour.
+        local red
+        red=$(import -window root -crop 240x32+$(($(xdpyinfo | awk '/dimensions:/ {print $2}' |
+            cut -dx -f1) - 240))+0 txt:- | grep -c 'srgb(\(1[6-9][0-9]\|2[0-9][0-9]\),[0-8]\?[0-9],[0-8]\?[0-9])')
+        ((red >= 8)) || fail "the top bar does not show the icon ($red red pixels)"
+    fi
+    tray_activate
+    wait_for 50 main_window_visible || fail "the icon after the log-on showed no window"
+}
+
+main_window_mapped() { # the event window, shown or minimised (mapped by the window manager)
+    local w found=1
+    for w in $(xdotool search --all --pid "$APP_PID" --name "$TITLE" 2>/dev/null); do
+        if xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' ||
+            [[ $(wm_state "$w") == Iconic ]]; then
+            echo "$w"
+            found=0
+        fi
+    done
+    return $found
 }
 
 # --- The run ----------------------------------------------------------------------------
@@ -462,7 +589,15 @@ check_tray_off_on() {
 start_x
 start_session
 install_program
-start_shell "$shell"
+if [[ $check == log_on ]]; then
+    # The program as the session's autostart starts it: once the window manager runs, while
+    # the panel or the tray extension is still to come.
+    printf 'CHECK:0\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
+    shell_after_wm() { start_program; }
+    start_shell "$shell"
+else
+    start_shell "$shell"
+fi
 printf 'CHECK:0\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
 case $check in
 tray_menu)
@@ -484,6 +619,7 @@ modal)
     put_event "$(day_key 0)" "Today"
     check_modal
     ;;
+log_on) check_log_on ;;
 *) fail "unknown check $check" ;;
 esac
 end_program

@@ -194,8 +194,9 @@ apt_get install xvfb xauth trayer xdotool x11-utils dbus-daemon desktop-file-uti
     gtk-update-icon-cache hicolor-icon-theme procps >/dev/null
 
 icon_cache=/usr/share/icons/hicolor/icon-theme.cache
-out=$(apt-get -o DPkg::Lock::Timeout=600 -y --no-install-recommends install "$deb" 2>&1) ||
-    fail "apt install $deb: $out"
+# As a user installs it: apt install ./FILE.deb.
+out=$(cd "${deb%/*}" && apt -o DPkg::Lock::Timeout=600 -y --no-install-recommends \
+    install "./${deb##*/}" 2>&1) || fail "apt install $deb: $out"
 grep -q 'Processing triggers for desktop-file-utils' <<<"$out" ||
     fail "installing did not trigger the menu's cache: $out"
 grep -q soravintheque "$icon_cache" || fail "the icon theme's cache does not hold the icon"

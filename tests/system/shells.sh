@@ -60,7 +60,8 @@ shell_host_name_of_panel() {
 shell_xfce_config() {
     local dir="$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
     mkdir -p "$dir"
-    # One panel at the top: the applications menu, the task list and the tray.
+    # One panel at the top: the applications menu, the task list and, at the right end, the
+    # tray.
     cat >"$dir/xfce4-panel.xml" <<'EOF'
 <?xml version="1.0" encoding="UTF-8"?>
 <channel name="xfce4-panel" version="1.0">
@@ -76,13 +77,18 @@ shell_xfce_config() {
         <value type="int" value="1"/>
         <value type="int" value="2"/>
         <value type="int" value="3"/>
+        <value type="int" value="4"/>
       </property>
     </property>
   </property>
   <property name="plugins" type="empty">
     <property name="plugin-1" type="string" value="applicationsmenu"/>
     <property name="plugin-2" type="string" value="tasklist"/>
-    <property name="plugin-3" type="string" value="systray"/>
+    <property name="plugin-3" type="string" value="separator">
+      <property name="expand" type="bool" value="true"/>
+      <property name="style" type="uint" value="0"/>
+    </property>
+    <property name="plugin-4" type="string" value="systray"/>
   </property>
 </channel>
 EOF
@@ -242,6 +248,11 @@ start_shell() {
     *) fail "unknown shell $SHELL_NAME" ;;
     esac
     wait_for 300 shell_wm_running || fail "$SHELL_NAME: no window manager came up"
+    # What a session starts once its window manager runs and before its panel is there
+    # (autostart programs at log-on), when the caller defines it.
+    if declare -F shell_after_wm >/dev/null; then
+        shell_after_wm
+    fi
     case $SHELL_NAME in
     gnome*)
         wait_for 300 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \

@@ -11,6 +11,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -402,6 +403,23 @@ TEST_F(SingleInstanceTest, StartsAtOnceMakeExactlyOneInstance) {
     close(up[0]);
     EXPECT_EQ(instances, 1);
     EXPECT_EQ(handedOver, kStarts - 1);
+}
+
+TEST_F(SingleInstanceTest, LockHeldByAStartThatNeverListensIsNoLicenceToRun) {
+    // A start stopped between taking the lock and listening: a later start waits for it, then
+    // ends saying so, and never runs beside it.
+    const Places places = PlacesFor("/opt/held", runtime);
+    const int lock = open(places[0].lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    Start::Options quick;
+    quick.answerMs = 500;
+    const Start later(places, quick);
+    EXPECT_EQ(later.what, 'n');
+    EXPECT_NE(later.refusal.find("did not answer"), std::string::npos) << later.refusal;
+    EXPECT_FALSE(Exists(places[1].socket));
+    close(lock);
+    EXPECT_EQ(Start(places).what, 'r');
 }
 
 TEST_F(SingleInstanceTest, RuntimeFolderNotPrivateIsPassedOver) {

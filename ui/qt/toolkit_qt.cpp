@@ -11,8 +11,10 @@
 #include <QStyleOption>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 #include "platform/event_pump.h"
@@ -28,9 +30,11 @@
 namespace ui {
 
 namespace {
-// Qt's X platform's words, before it exits, for a connection that broke (the server died or
-// dropped the program), from its event loop and from Xlib's I/O error handler alike.
-constexpr char kDisplayLost[] = "The X11 connection broke";
+// The platforms' words, just before they end the process, for a connection to the display
+// that broke (the server died or dropped the program): X's from its event loop and from Xlib's
+// I/O error handler, Wayland's from the display's error check; all on the main thread.
+constexpr const char* kDisplayLost[] = {"The X11 connection broke", "The Wayland connection broke",
+                                        "The Wayland connection experienced a fatal error"};
 
 std::function<void()>* lastWordsOnDisplayLoss = nullptr;
 QtMessageHandler beforeDisplayWatch = nullptr;
@@ -61,8 +65,10 @@ void WatchingTheDisplay(QtMsgType type, const QMessageLogContext& context, const
     }
     static bool lost = false;
     const QCoreApplication* app = QCoreApplication::instance();
-    if (lost || !text.startsWith(QLatin1String(kDisplayLost)) || app == nullptr ||
-        QThread::currentThread() != app->thread()) {
+    const bool broke =
+        std::any_of(std::begin(kDisplayLost), std::end(kDisplayLost),
+                    [&](const char* words) { return text.startsWith(QLatin1String(words)); });
+    if (lost || !broke || app == nullptr || QThread::currentThread() != app->thread()) {
         return;
     }
     lost = true;
