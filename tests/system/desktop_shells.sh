@@ -510,7 +510,7 @@ check_tray_off_on() {
     sleep 1 # in the tray for a while
     tray_off
     if [[ $SHELL_NAME == plasma ]]; then
-        # kded5's watcher outlives the panel and keeps the icon for the next one; without
+        # kded's watcher outlives the panel and keeps the icon for the next one; without
         # plasmashell there is no task bar to come back to either.
         sleep 2
         hidden "$w" || fail "the panel went, the window came out: $(describe "$w")"
