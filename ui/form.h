@@ -66,7 +66,9 @@ public:
     ~Form() override;
 
     // Loads if needed and shows. vbModal returns when the form is unloaded; meanwhile the other
-    // forms take no input. Owner: the form to centre on (vbStartUpOwner) and to stay above.
+    // forms take no input (with an owner: the owner and its owners; the tray icon still does).
+    // Owner: the form to centre on (vbStartUpOwner), to stay above as its dialog, and to be
+    // brought to the front with; a form this one owns is refused as its owner.
     void Show(int16_t Modal = vbModeless, Form* OwnerForm = nullptr);
     void Hide();
     // Loads without showing (raises Form_Load once per load). The widgets of a form loaded
@@ -202,9 +204,5 @@ bool DeliverMouseMove(int64_t hWnd, int16_t Button, int16_t Shift, float X, floa
 
 // The file path of the icon behind an icon handle (Form::IconHandle), or empty.
 core::Text IconPath(int64_t iconHandle);
-
-// Test seam: the action runs once inside the next modal loop, with the form shown modal.
-// Queue several to drive several modal showings in turn.
-void QueueModalAction(std::function<void(Form&)> action);
 
 } // namespace ui

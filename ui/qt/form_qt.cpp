@@ -23,6 +23,7 @@
 #include "platform/x11_window.h"
 #include "ui/error_trap.h"
 #include "ui/form.h"
+#include "ui/modal_watch.h"
 #include "ui/qt/toolkit_p.h"
 #include "ui/toolkit.h"
 
@@ -38,6 +39,15 @@ void RaiseWindow(QWidget* w) {
     }
 }
 
+void ActivateWindow(QWidget* w) {
+    // Qt's request carries the time of the last event it saw, which focus-stealing prevention
+    // may find older than the user's last input elsewhere; under an X window manager a second
+    // one carries the server's time of this moment. (A window not mapped yet gets Qt's alone,
+    // sent once it is mapped.)
+    w->activateWindow();
+    platform::x11::Activate(w->winId());
+}
+
 void BringToFront(QWidget* w) {
     if (w->windowState() & Qt::WindowMinimized) {
         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
@@ -46,7 +56,15 @@ void BringToFront(QWidget* w) {
     // whatever Qt believes (this also asks for the focus).
     platform::x11::RestoreNormal(w->winId());
     RaiseWindow(w);
-    w->activateWindow();
+    ActivateWindow(w);
+}
+
+void FormPeer::NotePlace() {
+    if (window->isVisible()) {
+        if (const auto now = platform::x11::ClientPlace(window->internalWinId())) {
+            place = now;
+        }
+    }
 }
 
 QWidget* FormPeer::Front() {
@@ -88,6 +106,8 @@ FormPeer::FormPeer(Form& realised) : form(realised), window(std::make_unique<For
     surface = &c->surface;
     ApplyFlags();
     window->move(ToPixels(d.Left), ToPixels(d.Top));
+    // Once the window and its widgets are gone (after the members, when the signal comes).
+    connect(this, &QObject::destroyed, [] { ReleaseDrawingMemory(); });
 }
 
 FormPeer::~FormPeer() = default;
@@ -115,7 +135,7 @@ int FormPeer::MenuBarHeight() const {
         return 0;
     }
     for (Menu* m : form.Menus()) {
-        MenuPeer* mp = m->peer_;
+        const auto* mp = static_cast<const MenuPeer*>(m->Peer());
         if (mp != nullptr && mp->action != nullptr && mp->action->isVisible()) {
             return OneRowBarHeight(*menuBar);
         }
@@ -130,8 +150,8 @@ void FormPeer::RealiseMenuBar() {
     menuBar = new QMenuBar(window.get());
     menuBar->setNativeMenuBar(false);
     for (Menu* m : form.Menus()) {
-        if (m->peer_ != nullptr) {
-            menuBar->addAction(m->peer_->action);
+        if (m->Peer() != nullptr) {
+            menuBar->addAction(static_cast<MenuPeer*>(m->Peer())->action);
         }
     }
     FixSize(client->width(), client->height());
@@ -328,7 +348,11 @@ Peer& FormPeer::Of(Control& control) {
     return control.Realised();
 }
 MenuPeer& FormPeer::Of(Menu& menu) {
-    return menu.Realised();
+    Of(menu.Parent());
+    if (menu.Peer() == nullptr) {
+        throw core::RuntimeError(core::kInvalidCall);
+    }
+    return static_cast<MenuPeer&>(*menu.Peer());
 }
 
 void FormPeer::Forget(Form& form) {
@@ -336,7 +360,7 @@ void FormPeer::Forget(Form& form) {
         c->peer_ = nullptr;
     }
     std::function<void(Menu&)> clear = [&clear](Menu& m) {
-        m.peer_ = nullptr;
+        m.SetPeer(nullptr);
         for (Menu* sub : m.Items()) {
             clear(*sub);
         }
@@ -384,6 +408,9 @@ void Form::Load() {
     // Every load starts from the design; the widgets wait until something needs them.
     for (Control* c : controls_) {
         c->ResetState();
+    }
+    for (Menu* m : menus_) {
+        m->ResetState();
     }
     loaded_ = true;
     qt::Dispatch(this, [this] { Form_Load(); });
@@ -497,32 +524,37 @@ void Form::Show(int16_t Modal, Form* OwnerForm) {
             platform::x11::PrepareNormalMap(w->winId());
         }
     }
+    const bool wasHidden = !w->isVisible();
     if (Modal == vbModeless) {
         w->show();
+        if (wasHidden && p->place) {
+            platform::x11::KeepPlace(w->winId(), *p->place);
+        }
         if (QWidget* front = p->Front(); front != w) {
             // Its modal child stays in front of it and takes the input.
             qt::BringToFront(front);
         } else if (!(w->windowState() & Qt::WindowMinimized)) {
             // (A minimised window is shown minimised: activating it would restore it.)
             qt::RaiseWindow(w);
-            w->activateWindow();
-            platform::x11::Activate(w->winId());
+            qt::ActivateWindow(w);
         }
         return;
     }
     if (p->modalLoop || w->isVisible()) {
         throw core::RuntimeError(core::kInvalidCall); // already shown: cannot become modal
     }
-    w->setWindowModality(Qt::ApplicationModal);
+    // Owned, it blocks its owner (and the owner's owners), not the windows that are no form:
+    // the tray icon keeps answering, as it does while a modal window is open on the classic
+    // desktop, and a click on it brings this window to the front. Without an owner every
+    // other window waits.
+    w->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     w->show();
     qt::RaiseWindow(w);
-    w->activateWindow();
+    qt::ActivateWindow(w);
     QEventLoop loop;
     p->modalLoop = &loop;
-    if (!qt::ModalActions().empty()) {
-        auto action = std::move(qt::ModalActions().front());
-        qt::ModalActions().pop_front();
-        QTimer::singleShot(0, &loop, [this, action] { action(*this); });
+    if (std::function<void()> first = CurrentModalWatch().FirstInside(*this)) {
+        QTimer::singleShot(0, &loop, std::move(first));
     }
     loop.exec();
     if (peer_ == p) {
@@ -541,6 +573,7 @@ void Form::Hide() {
     }
     qt::FormPeer& p = Realised();
     platform::x11::ForgetRestore(p.window->internalWinId());
+    p.NotePlace();
     p.window->hide();
     p.owner = nullptr;
     if (p.modalLoop) {
@@ -576,6 +609,7 @@ void Form::SetWindowState(int16_t value) {
     QWidget* w = p.window.get();
     if (value == vbMinimized) {
         platform::x11::ForgetRestore(w->internalWinId());
+        p.NotePlace();
         p.minimisedByProgram = true;
         p.ApplyDecorations();
         w->setWindowState(w->windowState() | Qt::WindowMinimized);
@@ -588,8 +622,8 @@ void Form::SetWindowState(int16_t value) {
             // manager itself, and keep asking while its answer leaves the window iconic.
             platform::x11::RestoreNormal(w->winId());
             qt::RaiseWindow(w);
-            w->activateWindow();
-            if (QWidget* front = Realised().Front(); front != w) {
+            qt::ActivateWindow(w);
+            if (QWidget* front = p.Front(); front != w) {
                 qt::BringToFront(front);
             }
         }
@@ -656,7 +690,7 @@ Control* Form::ActiveControl() {
 
 void Form::PopupMenu(Menu& menu) {
     qt::FormPeer& p = Realised();
-    qt::MenuPeer& mp = menu.Realised();
+    qt::MenuPeer& mp = qt::FormPeer::Of(menu);
     if (mp.menu == nullptr) {
         throw core::RuntimeError(core::kInvalidCall); // an item without a menu of its own
     }
@@ -696,8 +730,7 @@ void Form::SetForeground() {
         return;
     }
     qt::RaiseWindow(w);
-    w->activateWindow();
-    platform::x11::Activate(w->winId());
+    qt::ActivateWindow(w);
 }
 
 void Form::RaiseMouseMove(int16_t Button, int16_t Shift, float X, float Y) {

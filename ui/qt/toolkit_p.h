@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <QValidator>
@@ -21,13 +22,16 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/text.h"
+#include "platform/x11_window.h"
 #include "ui/controls.h"
 #include "ui/design.h"
 #include "ui/form.h"
 #include "ui/menu.h"
+#include "ui/services.h"
 
 class QAction;
 class QInputMethodEvent;
@@ -35,6 +39,7 @@ class QKeyEvent;
 class QMenu;
 class QMenuBar;
 class QStyle;
+class QStyleOption;
 
 namespace ui::qt {
 
@@ -175,6 +180,25 @@ protected:
 // The style of drop-down lists: as narrow as the classic ones.
 QStyle* SlimCombos();
 
+// The styles name the pixmaps they keep in Qt's pixmap cache after the palette's cache key, and
+// every widget made anew has a palette of its own key, however plain its colours: a window
+// opened and closed all day would add new names at each opening, and Qt keeps every name ever
+// given (the pixmaps go at the cache's limit or when it is emptied, the names stay). While a
+// style draws, the option carries instead the first palette of equal colours seen, in the
+// option's own colour group, so that equal looks share their names and pixmaps across widgets
+// and windows.
+class SharedPalette {
+public:
+    explicit SharedPalette(const QStyleOption* option);
+    ~SharedPalette();
+    SharedPalette(const SharedPalette&) = delete;
+    SharedPalette& operator=(const SharedPalette&) = delete;
+
+private:
+    QStyleOption* option_;
+    QPalette own_;
+};
+
 class FormPeer;
 
 // The top-level window of a form.
@@ -294,10 +318,15 @@ private:
 
 // ---- Menus (menu_qt.cpp)
 
-class MenuPeer {
+class MenuPeer final : public ui::MenuPeer {
 public:
-    // Realises the menu and its items under `parent` (nullptr: the form's menu bar).
+    MenuPeer(Menu& item, FormPeer& form);
+    // Realises the menu and its items under `parent` (nullptr: the form's menu bar), from
+    // their state records.
     static void Build(Menu& menu, FormPeer& form, QMenu* parent);
+    void Changed(MenuChange what) override;
+    Menu& menuItem;
+    FormPeer& formPeer;
     QMenu* menu = nullptr;     // a menu with items (top-level menus always)
     QAction* action = nullptr; // the entry of this menu or item in its parent
 
@@ -315,6 +344,8 @@ public:
 
 // Raises a window where the platform can (the offscreen one used by tests cannot).
 void RaiseWindow(QWidget* window);
+// Asks for the input focus for a shown window, stamped with the time of the request.
+void ActivateWindow(QWidget* window);
 // Brings a shown window to the front: back to its normal state if it was minimised, raised,
 // and asked for the input focus with the time of the request.
 void BringToFront(QWidget* window);
@@ -346,6 +377,11 @@ public:
     // The form this one is shown owned by (transient for, kept above, a dialog), while shown.
     Form* owner = nullptr;
     bool dialog = false; // made a dialog: it was shown with an owner
+    // Where the client area was when the window was last minimised or hidden: where it comes
+    // back when shown again.
+    std::optional<platform::x11::Place> place;
+    // Notes the place while the window is still mapped.
+    void NotePlace();
 
     std::vector<std::unique_ptr<MenuPeer>> menus;
     // Last, so that it goes first: its widgets' last events still find the whole peer.
@@ -391,8 +427,6 @@ int OneRowBarHeight(QMenuBar& bar);
 // Every form constructed and not yet destroyed, in construction order.
 std::vector<Form*>& AllForms();
 bool AnyFormIsLoaded();
-// The actions QueueModalAction queued, for the next modal loops.
-std::deque<std::function<void(Form&)>>& ModalActions();
 // The icon handle of an icon file (IconPath turns it back).
 int64_t IconHandleOf(const QString& path);
 
@@ -401,10 +435,15 @@ int64_t IconHandleOf(const QString& path);
 // True while RunProgram's loop runs: unloading the last form then ends it.
 bool QuitWhenNoFormIsLoaded();
 void InstallDefaultServices();
+// The toolkit's own message boxes (QMessageBox with Japanese buttons), the default service.
+MessageBoxService& ToolkitMessageBoxes();
 // The application's style: BASE (which it takes over) with the extension buttons' arrows read
 // without loading the image plugins.
 QStyle* MakeApplicationStyle(QStyle* base);
 // The name of the style Qt chose for the application, under the toolkit's own proxy over it.
 QString BaseStyleName();
+// What a closed window leaves for the drawing of others: the style's cached pixmaps and the
+// heap's free pages.
+void ReleaseDrawingMemory();
 
 } // namespace ui::qt

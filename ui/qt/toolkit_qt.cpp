@@ -5,24 +5,28 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QThread>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "platform/event_pump.h"
 #include "platform/icon_requests_qt.h"
 #include "ui/error_trap.h"
 #include "ui/form.h"
 #include "ui/platform_hooks.h"
-#include "ui/qt/native.h"
 #include "ui/qt/toolkit_p.h"
 #include "ui/services.h"
 #include "ui/toolkit.h"
@@ -86,6 +90,10 @@ void WatchingTheDisplay(QtMsgType type, const QMessageLogContext& context, const
 namespace {
 QApplication* application = nullptr;
 bool running = false;
+// What the windows of one screen have the style draw is a few hundred kB of pixmaps: a limit of
+// that size keeps every repaint a hit, where Qt's own would let a window that is never closed
+// keep 10 MB of them.
+constexpr int kStylePixmapCacheKb = 1024;
 
 // An extension arrow of the base style: the base style's own icon, made when a picture of it
 // is first asked for. Qt's own styles make it from their resource pictures with
@@ -161,6 +169,22 @@ public:
         setObjectName(base->objectName());
     }
 
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        const qt::SharedPalette shared(option);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const qt::SharedPalette shared(option);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        const qt::SharedPalette shared(option);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
                        const QWidget* widget) const override {
         const QString name = baseStyle()->name();
@@ -180,6 +204,49 @@ public:
 };
 } // namespace
 
+namespace {
+// A program has a handful of looks; past that many, a new one is drawn under its own key.
+constexpr size_t kLooks = 64;
+
+const QPalette* SharedLook(const QPalette& palette) {
+    static std::vector<QPalette> looks;
+    for (const QPalette& look : looks) {
+        if (look.isCopyOf(palette) || look == palette) {
+            return &look;
+        }
+    }
+    if (looks.size() == kLooks) {
+        return nullptr;
+    }
+    looks.reserve(kLooks); // the entries handed out never move
+    looks.push_back(palette);
+    return &looks.back();
+}
+} // namespace
+
+qt::SharedPalette::SharedPalette(const QStyleOption* option)
+    // The widgets' options are their own, made for the call; the palette is given back.
+    : option_(const_cast<QStyleOption*>(option)) {
+    if (option_ == nullptr) {
+        return;
+    }
+    const QPalette* shared = SharedLook(option_->palette);
+    if (shared == nullptr || shared->isCopyOf(option_->palette)) {
+        option_ = nullptr;
+        return;
+    }
+    own_ = option_->palette;
+    option_->palette = *shared;
+    // The group (a disabled widget's, an inactive window's) is the option's, not the look's.
+    option_->palette.setCurrentColorGroup(own_.currentColorGroup());
+}
+
+qt::SharedPalette::~SharedPalette() {
+    if (option_ != nullptr) {
+        option_->palette = own_;
+    }
+}
+
 QStyle* qt::MakeApplicationStyle(QStyle* base) {
     return new ApplicationStyle(base);
 }
@@ -196,6 +263,14 @@ bool qt::QuitWhenNoFormIsLoaded() {
     return running;
 }
 
+void qt::ReleaseDrawingMemory() {
+    // A closed window's pixmaps are dropped (the windows still shown draw theirs again once),
+    // and the heap's free pages, which the many small images of a window leave scattered, go
+    // back to the system: a window opened and closed all day leaves nothing behind.
+    QPixmapCache::clear();
+    malloc_trim(0);
+}
+
 bool ToolkitStarted() {
     return application != nullptr;
 }
@@ -208,6 +283,7 @@ void StartToolkit(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // Before any widget: the style Qt made becomes the base and goes with the proxy.
     QApplication::setStyle(qt::MakeApplicationStyle(QApplication::style()));
+    QPixmapCache::setCacheLimit(kStylePixmapCacheKb);
     // The windows ask for the classic Japanese fonts by name; these are the installed ones
     // that carry kanji and half-width katakana.
     const QStringList gothicP = {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};

@@ -55,9 +55,9 @@ QMenu* MenuPeer::TrayMenuFor(Form& form) {
     QMenu* mirror = tray.mirror.get();
     mirror->clear();
     // Built again whenever the form's menus were: an unloaded form that loads again.
-    const auto build = [&tray, mirror](auto& self, Menu& menu, QMenu& into) -> void {
-        for (Menu* item : menu.Items()) {
-            QAction* from = item->Realised().action;
+    const auto build = [&tray, mirror](auto& self, Menu& owner, QMenu& into) -> void {
+        for (Menu* item : owner.Items()) {
+            QAction* from = FormPeer::Of(*item).action;
             QAction* to = nullptr;
             if (from->isSeparator()) {
                 to = into.addSeparator();

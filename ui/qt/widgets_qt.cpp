@@ -86,6 +86,21 @@ namespace {
 class SlimComboStyle : public QProxyStyle {
 public:
     SlimComboStyle() : QProxyStyle(BaseStyleName()) {}
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        const SharedPalette shared(option);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const SharedPalette shared(option);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        const SharedPalette shared(option);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                          const QWidget* widget) const override {
         if (control != CC_ComboBox) {
@@ -130,6 +145,17 @@ bool FormWindow::event(QEvent* event) {
     // window is never the active one.
     if (event->type() == QEvent::WindowActivate) {
         peer.Unminimised();
+    }
+    // A window whose design has no maximise button never takes the maximised state, however
+    // it was asked (Qt's own title bars on Wayland offer the button on every window, and some
+    // window managers have a key for it): it keeps its size and place.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized) &&
+        !(peer.form.DesignRow().ControlBox && peer.form.DesignRow().MaxButton)) {
+        QTimer::singleShot(0, this, [this] {
+            if (windowState() & Qt::WindowMaximized) {
+                setWindowState(windowState() & ~Qt::WindowMaximized);
+            }
+        });
     }
     if (event->type() == QEvent::WindowActivate && !peer.dead) {
         if (QWidget* front = peer.Front(); front != this) {
