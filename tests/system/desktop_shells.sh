@@ -293,7 +293,9 @@ host_click() {
     if [[ $SHELL_TRAY == xembed ]]; then
         xdotool mousemove --window "$(xembed_icon)" 4 4
     else
-        spot=$(host_icon_spot) || fail "the shell shows no icon of the program"
+        # The panel draws a newly registered icon a while after the item is there.
+        wait_for 50 host_icon_spot || fail "the shell shows no icon of the program"
+        spot=$(host_icon_spot)
         xdotool mousemove ${spot}
     fi
     sleep 0.2
