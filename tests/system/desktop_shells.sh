@@ -2,11 +2,12 @@
 # The installed calendar under a real desktop shell (shells.sh), one check list for every
 # shell: the tray menu as the shell shows it and each of its items, twenty round trips
 # through the tray, the modal registration window with the tray clicked and the program
-# ended, the tray taken away and brought back, and the desktop's launcher.
+# ended, the tray taken away and brought back, the program started before the shell as at
+# log-on, and the desktop's launcher.
 # Usage: desktop_shells.sh SHELL CHECK PATH-TO-soravintheque BUILD-DIR
 set -euo pipefail
 shell=${1:?shell: xfce, xfce-xembed, lxqt, plasma, gnome or gnome-appindicator}
-check=${2:?check: tray_menu, round_trips, dialogs, modal or tray_off_on}
+check=${2:?check: tray_menu, round_trips, dialogs, modal, tray_off_on, autostart or launcher}
 build_dir=${4:?build dir}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=harness.sh
@@ -26,6 +27,8 @@ REGISTRATION='ｲﾍﾞﾝﾄ登録画面'
 
 install_program() {
     local prefix="$WORK/prefix"
+    # The user's own data folder, where the menu entry and the icons go.
+    export XDG_DATA_HOME="$prefix/share"
     cmake --install "$build_dir" --prefix "$prefix" --component Program >"$WORK/install.log" ||
         fail "cmake --install failed: $(cat "$WORK/install.log")"
     APP_DIR="$prefix/opt/soravintheque"
@@ -517,14 +520,78 @@ check_tray_off_on() {
     wait_for 50 shown_normal "$w" || fail "the icon after the tray's return: $(describe "$w")"
 }
 
+# Started at log-on before the shell is up, as the session starts autostart entries: the
+# icon reaches the shell's tray once it comes, drawn from the program's own pixels (the red
+# top of its calendar where the shell draws it, not a placeholder), and its menu works.
+check_autostart() {
+    local w
+    wait_for 150 tray_icon_there || fail "the tray came up after the program: no icon in it"
+    wait_for 100 host_icon_spot || fail "the shell does not draw the program's icon"
+    host_menu 'Soravinthequeの操作' s 1
+    wait_for 100 main_window_visible || fail "\"Soravinthequeの操作\" showed no window"
+    w=$(main_window_visible | head -1)
+    wait_for 50 shown_normal "$w" || fail "\"Soravinthequeの操作\": $(describe "$w")"
+}
+
+# The menu entry in the desktop's own launcher: searched for by name in gnome-shell's
+# overview, LXQt's main menu and Plasma's launcher, and started from there.
+check_launcher() {
+    local w pid
+    case $SHELL_NAME in
+    gnome*)
+        gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+            --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive \
+            '<true>' >/dev/null
+        wait_for 100 shell_overview true || fail "the overview did not open"
+        ;;
+    lxqt)
+        sleep 3 # the main menu reads the menu entries once the panel is up
+        xdotool mousemove 12 14
+        ;;
+    plasma) xdotool mousemove 18 746 ;;
+    *) fail "no launcher with a search here" ;;
+    esac
+    sleep 0.2
+    [[ $SHELL_NAME == gnome* ]] || xdotool click 1
+    sleep 2 # the launcher opens, its search field taking the keys
+    xdotool type --delay 60 Soravintheque
+    sleep 2.5 # the search answers
+    xdotool key Return
+    wait_for 150 xdotool search --onlyvisible --name "$TITLE" ||
+        fail "the launcher did not start the program"
+    w=$(xdotool search --onlyvisible --name "$TITLE" | head -1)
+    pid=$(xprop -id "$w" _NET_WM_PID | grep -o '[0-9]*$')
+    [[ -n $pid ]] || fail "the program's window carries no process id"
+    APP_PID=$pid
+    PIDS+=("$pid")
+    [[ $(readlink "/proc/$pid/exe") == "$APP_DIR/soravintheque" ]] ||
+        fail "the launcher started $(readlink "/proc/$pid/exe"), not the installed program"
+}
+
 # --- The run ----------------------------------------------------------------------------
 
 start_x
 start_session
 install_program
-start_shell "$shell"
 printf 'CHECK:0\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
+if [[ $check == autostart ]]; then
+    [[ $shell != xfce-xembed ]] || { echo "PASS: $shell: the XEmbed tray coming late is" \
+        "calendar_system_late_tray's"; exit 0; }
+    APP_BUS=$DBUS_SESSION_BUS_ADDRESS
+    start_program
+    sleep 1
+fi
+start_shell "$shell"
 case $check in
+autostart)
+    [[ $SHELL_TRAY != none ]] || { echo "PASS: $shell has no tray"; exit 0; }
+    check_autostart
+    ;;
+launcher)
+    [[ $shell != xfce* ]] || { echo "PASS: $shell: xfce4-panel's menu has no search"; exit 0; }
+    put_event "$(day_key 0)" "Today"
+    check_launcher
+    ;;
 tray_menu)
     # From a program started into the tray (no event in the look-ahead).
     [[ $SHELL_TRAY != none ]] || { echo "PASS: $shell has no tray"; exit 0; }
