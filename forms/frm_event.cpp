@@ -191,6 +191,7 @@ void FrmEvent::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
 
 void FrmEvent::ShowFromTray() {
     waitingForTray_ = false;
+    inTray_ = false;
     SetVisible(true);
     SetWindowState(ui::vbNormal);
 }
@@ -199,11 +200,13 @@ void FrmEvent::GoToTray() {
     SetWindowState(ui::vbMinimized);
     if (TrayThere()) {
         waitingForTray_ = false;
+        inTray_ = true;
         SetVisible(false);
     } else {
         // Hidden without a tray there would be no way back: stay where the desktop keeps
         // minimised windows. (Showing a shown window again would bring it to the front.)
         waitingForTray_ = true;
+        inTray_ = false;
         if (!Visible()) {
             SetVisible(true);
         }
@@ -212,14 +215,19 @@ void FrmEvent::GoToTray() {
 
 void FrmEvent::TrayAppeared() {
     if (waitingForTray_ && WindowState() == ui::vbMinimized) {
+        inTray_ = true;
         SetVisible(false);
     }
     waitingForTray_ = false;
 }
 
 void FrmEvent::TrayMissing() {
-    if (!Visible() && WindowState() == ui::vbMinimized) {
+    // Whether the window went into the tray is the window's own record: a hidden window's
+    // state as the window system keeps it need not say minimised any more.
+    if (!Visible() && inTray_) {
+        inTray_ = false;
         waitingForTray_ = true;
+        SetWindowState(ui::vbMinimized);
         SetVisible(true);
     }
 }

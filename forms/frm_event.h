@@ -211,6 +211,7 @@ private:
     int16_t maxOffset_ = 0;
     // Sent to the tray while none was there: hide once one appears.
     bool waitingForTray_ = false;
+    bool inTray_ = false; // hidden into the tray, which is to bring it back
     // The message that no day has events is drawn (and no day shown since).
     bool noEventsShown_ = false;
 };

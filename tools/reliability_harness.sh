@@ -51,7 +51,8 @@ row "failed saves from the registration window (disk full, read-only, Event gone
 
 # 3. Faults under the installed program (Xvfb, trayer, the real executable).
 (cd "$build" && ctest -R '^reliability_store_faults_' --output-on-failure) >"$out/system.log" 2>&1 || true
-for s in disk_full read_only event_removed unreadable symlinked other_writer newline_folder; do
+for s in disk_full read_only event_removed unreadable symlinked other_writer two_instances \
+    newline_folder; do
     r=$(grep -E "reliability_store_faults_$s( |\.)" "$out/system.log" | grep -oE 'Passed|Failed|Not Run|Skipped|Timeout' | head -1)
     row "installed program: $s" "${r:-not run}"
 done

@@ -10,6 +10,8 @@
 #   unreadable            a folder where today's day file is: the box, the end, the folder kept
 #   symlinked             the line saved into the file the link names; the link stays
 #   other_writer          a line another writer saved meanwhile stays in the file
+#   two_instances         two programs (two folders, one Event folder through a link) edit
+#                         the same day: each one's line is in the file
 #   newline_folder        ticking the start-up box says it cannot be done and saves START:0
 # Exits 77 (skipped) where a scenario needs root (mounting) and does not have it.
 set -euo pipefail
@@ -185,6 +187,31 @@ other_writer)
     edit_line 2 "Mine too"
     expect_line 2 "Theirs new"
     expect_line 3 "Mine too"
+    ;;
+two_instances)
+    put_event "$key" "Mine" "Theirs old"
+    mkdir -p "$WORK/app2"
+    cp "$APP_DIR/soravintheque" "$WORK/app2/soravintheque"
+    ln -s "$EVENT_DIR" "$WORK/app2/Event"
+    start_app
+    first=$APP_PID
+    wait_for 150 main_window_visible || fail "the first program's window did not open"
+    open_registration
+    first_reg=$reg
+    (cd "$WORK" && exec "$WORK/app2/soravintheque") >"$WORK/app2.log" 2>&1 &
+    APP_PID=$!
+    PIDS+=("$APP_PID")
+    second=$APP_PID
+    wait_for 150 main_window_visible || fail "the second program's window did not open"
+    open_registration
+    edit_line 1 "Theirs new"
+    APP_PID=$first
+    reg=$first_reg
+    edit_line 2 "Mine too"
+    expect_line 1 "Mine"
+    expect_line 2 "Theirs new"
+    expect_line 3 "Mine too"
+    kill -0 "$second" 2>/dev/null || fail "the second program ended"
     ;;
 newline_folder)
     start_app

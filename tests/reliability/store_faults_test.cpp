@@ -301,11 +301,21 @@ TEST_F(StoreFaults, KilledAtRandomMomentsOfRepeatedSavesEveryFileIsOldOrNew) {
             if (write(ready[1], "r", 1) != 1) {
                 _exit(1);
             }
+            // The three files in turn, each round starting at another, so the kills fall on
+            // every one of them.
             for (int i = 0;; ++i) {
-                const bool odd = (i % 2) != 0;
-                store::SaveDayLine(u"0124", 0, odd ? kNewLine : kOldDay[0]);
-                store::SaveDayLine(u"0125", 0, odd ? kNewLine : u"古い");
-                store::WriteSettings(odd ? u"5" : u"3", odd ? 0 : 1);
+                const bool odd = ((i / 3) % 2) == 0;
+                switch ((round + i) % 3) {
+                case 0:
+                    store::SaveDayLine(u"0124", 0, odd ? kOldDay[0] : kNewLine);
+                    break;
+                case 1:
+                    store::SaveDayLine(u"0125", 0, odd ? kNewLine : u"古い");
+                    break;
+                default:
+                    store::WriteSettings(odd ? u"5" : u"3", odd ? 0 : 1);
+                    break;
+                }
             }
         }
         close(ready[1]);

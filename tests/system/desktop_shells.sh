@@ -2,12 +2,12 @@
 # The installed calendar under a real desktop shell (shells.sh), one check list for every
 # shell: the tray menu as the shell shows it and each of its items, twenty round trips
 # through the tray, the modal registration window with the tray clicked and the program
-# ended, the tray taken away and brought back, the program started before the shell as at
-# log-on, and the desktop's launcher.
+# ended, the tray taken away and brought back, a start at log-on before the shell, and the
+# desktop's launcher.
 # Usage: desktop_shells.sh SHELL CHECK PATH-TO-soravintheque BUILD-DIR
 set -euo pipefail
 shell=${1:?shell: xfce, xfce-xembed, lxqt, plasma, gnome or gnome-appindicator}
-check=${2:?check: tray_menu, round_trips, dialogs, modal, tray_off_on, autostart or launcher}
+check=${2:?check: tray_menu, round_trips, dialogs, modal, tray_off_on, log_on or launcher}
 build_dir=${4:?build dir}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=harness.sh
@@ -511,26 +511,28 @@ check_tray_off_on() {
     wait_for 50 hidden "$w" || fail "\"ﾀｽｸﾄﾚｲへ\" left $(describe "$w")"
     sleep 1 # in the tray for a while
     tray_off
-    wait_for 100 shown_normal "$w" || fail "the tray went, the window stayed away: $(describe "$w")"
+    if [[ $SHELL_NAME == plasma ]]; then
+        # kded5's watcher outlives the panel and keeps the icon for the next one; without
+        # plasmashell there is no task bar to come back to either.
+        sleep 2
+        hidden "$w" || fail "the panel went, the window came out: $(describe "$w")"
+    else
+        # As at a start without a tray: minimised where the desktop keeps minimised windows.
+        wait_for 100 iconic_in_window_list "$w" ||
+            fail "the tray went, the window stayed away: $(describe "$w")"
+    fi
     tray_on
     wait_for 150 tray_icon_there || fail "the tray came back without the icon"
+    # The window waiting for a tray goes into the one that came.
+    wait_for 100 hidden "$w" || fail "the tray came back, the window stayed out: $(describe "$w")"
+    tray_activate
+    wait_for 50 shown_normal "$w" || fail "the icon after the tray's return: $(describe "$w")"
+    sleep 0.5 # as a user's next click comes
+    first_click "$w"
     click_button "$w" 136
     wait_for 50 hidden "$w" || fail "\"ﾀｽｸﾄﾚｲへ\" after the tray's return left $(describe "$w")"
     tray_activate
     wait_for 50 shown_normal "$w" || fail "the icon after the tray's return: $(describe "$w")"
-}
-
-# Started at log-on before the shell is up, as the session starts autostart entries: the
-# icon reaches the shell's tray once it comes, drawn from the program's own pixels (the red
-# top of its calendar where the shell draws it, not a placeholder), and its menu works.
-check_autostart() {
-    local w
-    wait_for 150 tray_icon_there || fail "the tray came up after the program: no icon in it"
-    wait_for 100 host_icon_spot || fail "the shell does not draw the program's icon"
-    host_menu 'Soravinthequeの操作' s 1
-    wait_for 100 main_window_visible || fail "\"Soravinthequeの操作\" showed no window"
-    w=$(main_window_visible | head -1)
-    wait_for 50 shown_normal "$w" || fail "\"Soravinthequeの操作\": $(describe "$w")"
 }
 
 # The menu entry in the desktop's own launcher: searched for by name in gnome-shell's
@@ -568,25 +570,73 @@ check_launcher() {
         fail "the launcher started $(readlink "/proc/$pid/exe"), not the installed program"
 }
 
+iconic_in_window_list() {
+    [[ $(wm_state "$1") == Iconic ]] &&
+        xprop -root -notype _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$1")"
+}
+
+# Started by the session's autostart, the program races the shell: it starts before the
+# panel or the tray extension is there (shell_after_wm). Without an event it stays in the
+# tray that comes a moment later, never showing its window, and the shell draws its icon
+# (not a placeholder); without any tray it comes out where the desktop lists its windows.
+check_log_on() {
+    local w
+    if [[ $SHELL_TRAY == none ]]; then
+        # (mutter maps it normal though it asks to start minimised)
+        wait_for 100 main_window_mapped || fail "without a tray the window did not come out"
+        w=$(main_window_mapped | head -1)
+        xprop -root -notype _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$w")" ||
+            fail "without a tray the window is not in the desktop's window list"
+        return 0
+    fi
+    wait_for 150 tray_icon_there || fail "no tray icon after the log-on"
+    sleep 3 # longer than a start waits for a tray before its window comes out
+    [[ -z $(main_window_mapped) ]] || fail "the window came out at the log-on: $(describe \
+        "$(main_window_mapped | head -1)")"
+    if [[ $SHELL_TRAY == sni ]]; then
+        [[ $(item_menu) != /NO_DBUSMENU && -n $(item_menu) ]] ||
+            fail "the icon exports no menu: Menu is '$(item_menu)'"
+    fi
+    if [[ $SHELL_NAME == gnome-appindicator ]]; then
+        # The icon's red top in the top bar's right end; the extension's placeholder ("•••")
+        # has no colour.
+        local red
+        red=$(import -window root -crop 240x32+$(($(xdpyinfo | awk '/dimensions:/ {print $2}' |
+            cut -dx -f1) - 240))+0 txt:- | grep -c 'srgb(\(1[6-9][0-9]\|2[0-9][0-9]\),[0-8]\?[0-9],[0-8]\?[0-9])')
+        ((red >= 8)) || fail "the top bar does not show the icon ($red red pixels)"
+    fi
+    tray_activate
+    wait_for 50 main_window_visible || fail "the icon after the log-on showed no window"
+}
+
+main_window_mapped() { # the event window, shown or minimised (mapped by the window manager)
+    local w found=1
+    for w in $(xdotool search --all --pid "$APP_PID" --name "$TITLE" 2>/dev/null); do
+        if xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' ||
+            [[ $(wm_state "$w") == Iconic ]]; then
+            echo "$w"
+            found=0
+        fi
+    done
+    return $found
+}
+
 # --- The run ----------------------------------------------------------------------------
 
 start_x
 start_session
 install_program
-printf 'CHECK:0\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
-if [[ $check == autostart ]]; then
-    [[ $shell != xfce-xembed ]] || { echo "PASS: $shell: the XEmbed tray coming late is" \
-        "calendar_system_late_tray's"; exit 0; }
-    APP_BUS=$DBUS_SESSION_BUS_ADDRESS
-    start_program
-    sleep 1
+if [[ $check == log_on ]]; then
+    # The program as the session's autostart starts it: once the window manager runs, while
+    # the panel or the tray extension is still to come.
+    printf 'CHECK:0\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
+    shell_after_wm() { start_program; }
+    start_shell "$shell"
+else
+    start_shell "$shell"
 fi
-start_shell "$shell"
+printf 'CHECK:0\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
 case $check in
-autostart)
-    [[ $SHELL_TRAY != none ]] || { echo "PASS: $shell has no tray"; exit 0; }
-    check_autostart
-    ;;
 launcher)
     [[ $shell != xfce* ]] || { echo "PASS: $shell: xfce4-panel's menu has no search"; exit 0; }
     put_event "$(day_key 0)" "Today"
@@ -611,6 +661,7 @@ modal)
     put_event "$(day_key 0)" "Today"
     check_modal
     ;;
+log_on) check_log_on ;;
 *) fail "unknown check $check" ;;
 esac
 end_program

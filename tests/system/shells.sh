@@ -248,6 +248,11 @@ start_shell() {
     *) fail "unknown shell $SHELL_NAME" ;;
     esac
     wait_for 300 shell_wm_running || fail "$SHELL_NAME: no window manager came up"
+    # What a session starts once its window manager runs and before its panel is there
+    # (autostart programs at log-on), when the caller defines it.
+    if declare -F shell_after_wm >/dev/null; then
+        shell_after_wm
+    fi
     case $SHELL_NAME in
     gnome*)
         wait_for 300 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \

@@ -502,7 +502,8 @@ void Form::Show(int16_t Modal, Form* OwnerForm) {
         if (QWidget* front = p->Front(); front != w) {
             // Its modal child stays in front of it and takes the input.
             qt::BringToFront(front);
-        } else {
+        } else if (!(w->windowState() & Qt::WindowMinimized)) {
+            // (A minimised window is shown minimised: activating it would restore it.)
             qt::RaiseWindow(w);
             w->activateWindow();
             platform::x11::Activate(w->winId());
