@@ -269,6 +269,25 @@ popup_gone() {
     ! popup_shown
 }
 
+# The viewable windows on the root that no window manager manages (menus among them).
+menu_windows() {
+    local w info
+    for w in $(xwininfo -root -children 2>/dev/null | grep -o '^ *0x[0-9a-f]*'); do
+        info=$(xwininfo -id "$w" -all 2>/dev/null) || continue
+        if [[ $info == *'Map State: IsViewable'* && $info == *'Override Redirect State: yes'* ]]; then
+            echo "$w"
+        fi
+    done
+}
+
+new_menu_window() { # windows before
+    local w
+    for w in $(menu_windows); do
+        [[ " "$(tr '\n' ' ' <<<"$1")" " == *" $w "* ]] || return 0
+    done
+    return 1
+}
+
 # Where the shell drew the program's StatusNotifier icon on the screen, "X Y": the rightmost
 # patch of the icon's red top in the panel's right half (the tray's place on every panel
 # here; a task button with the same icon is further left).
@@ -306,11 +325,16 @@ host_click() {
 # key where the menu takes one, in gnome-shell's menus by the arrow keys (the item's place,
 # the separator skipped).
 host_menu() { # label access-key place
+    local before
+    before=$(menu_windows)
     host_click 3
     if [[ $SHELL_TRAY == xembed ]]; then
         wait_for 50 popup_shown || fail "right click on the icon showed no menu of the program"
+    elif [[ $SHELL_NAME == gnome* ]]; then
+        sleep 1.5 # gnome-shell draws its menus inside its own window
     else
-        sleep 1.5 # the shell draws its menu (under gnome-shell inside its own window)
+        wait_for 50 new_menu_window "$before" || fail "right click on the icon showed no menu"
+        sleep 0.3
     fi
     if [[ $SHELL_NAME == gnome* ]]; then
         for _ in $(seq "$3"); do
