@@ -16,6 +16,14 @@ bool Holds(char16_t unit) {
     return (tables::kHeld[unit / 8] & (1U << (unit % 8))) != 0;
 }
 
+size_t UnheldUnits(TextView text) {
+    size_t n = 0;
+    for (const char16_t u : text) {
+        n += Holds(u) ? 0 : 1;
+    }
+    return n;
+}
+
 std::string Encode(TextView text) {
     std::string out;
     out.reserve(text.size() * 2);

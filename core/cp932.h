@@ -41,6 +41,8 @@ const uint16_t* Codes();
 
 // True when the unit has a code of its own in code page 932 ("?" itself included).
 bool Holds(char16_t unit);
+// How many units of the text code page 932 lacks (each would become "?"); 0: it holds all.
+size_t UnheldUnits(TextView text);
 
 // The upper-case partner of a letter that code page 932 holds in both cases (Latin half- and
 // full-width, Greek, Cyrillic, the small Roman numerals i to x); every other unit unchanged.

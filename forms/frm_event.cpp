@@ -18,10 +18,6 @@ namespace forms {
 
 namespace {
 
-toollib::KesparCmd& K() {
-    return toollib::Shared();
-}
-
 // Every single-byte character as its double-byte twin: ASCII digits, letters and signs
 // become the full-width forms, the blank the ideographic space.
 core::Text ToFullWidth(const core::Text& s) {
@@ -68,8 +64,8 @@ FrmEvent::FrmEvent()
 
 void FrmEvent::Form_Initialize() {
     SetCaption(core::Text(u"Soravintheque") + u"  - " + MdlMain::kVersion);
-    K().DrawMenuUnderLine(*this);
-    K().CenterForm(*this);
+    toollib::Shared().DrawMenuUnderLine(*this);
+    toollib::Shared().CenterForm(*this);
     MnuTray.SetVisible(false);
     ShowToday();
 }
@@ -78,8 +74,8 @@ void FrmEvent::Form_Initialize() {
 // red on a Sunday.
 void FrmEvent::ShowToday() {
     const core::Text today = core::DateText(platform::CurrentClock().Today());
-    const core::Text d = K().ChangeDate(8, today, u"");
-    const core::Text w = K().GetWeek(today);
+    const core::Text d = toollib::Shared().ChangeDate(8, today, u"");
+    const core::Text w = toollib::Shared().GetWeek(today);
     ui::Color color = 0;
     if (w == u"土") {
         color = 0xFF0000;
@@ -103,7 +99,7 @@ void FrmEvent::LookAhead(int16_t n) {
     listStart_ = platform::CurrentClock().Today();
     for (int16_t i = 0; i <= n; ++i) {
         dateList_.at(static_cast<size_t>(i)) =
-            K().ChangeDate(8, core::DateText(core::AddDays(listStart_, i)), u"/");
+            toollib::Shared().ChangeDate(8, core::DateText(core::AddDays(listStart_, i)), u"/");
     }
     for (int16_t i = 0; i <= maxOffset_; ++i) {
         if (store::DayExists(ListedDayKey(i))) {
@@ -125,7 +121,7 @@ void FrmEvent::ShowTodayWithoutEvents() {
     maxOffset_ = 0;
     currentOffset_ = 0;
     listStart_ = platform::CurrentClock().Today();
-    dateList_[0] = K().ChangeDate(8, core::DateText(listStart_), u"/");
+    dateList_[0] = toollib::Shared().ChangeDate(8, core::DateText(listStart_), u"/");
     ShowTargetDay();
 }
 
@@ -137,7 +133,7 @@ void FrmEvent::ShowNoEvents() {
     CmdDayChange(0).SetEnabled(false);
     CmdDayChange(1).SetEnabled(false);
     PicMsg.SetVisible(true);
-    K().PrintMsg3D(PicMsg, 0, u"本日のイベントはありません");
+    toollib::Shared().PrintMsg3D(PicMsg, 0, u"本日のイベントはありません");
     noEventsShown_ = true;
 }
 
@@ -145,7 +141,7 @@ void FrmEvent::ShowTargetDay() {
     noEventsShown_ = false;
     if (currentOffset_ == 0) {
         PicMsg.SetVisible(true);
-        K().PrintMsg3D(PicMsg, 0, u"↑本日のイベント情報");
+        toollib::Shared().PrintMsg3D(PicMsg, 0, u"↑本日のイベント情報");
     } else {
         PicMsg.SetVisible(false);
     }
@@ -192,6 +188,11 @@ void FrmEvent::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
 void FrmEvent::ShowFromTray() {
     waitingForTray_ = false;
     inTray_ = false;
+    if (!Visible()) {
+        // Mapped straight in its normal state: a window mapped minimised and restored at
+        // once races the window manager, which may keep it marked hidden.
+        SetWindowState(ui::vbNormal);
+    }
     SetVisible(true);
     SetWindowState(ui::vbNormal);
 }

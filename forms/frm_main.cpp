@@ -19,10 +19,6 @@ namespace forms {
 
 namespace {
 
-toollib::KesparCmd& K() {
-    return toollib::Shared();
-}
-
 constexpr char16_t kStartUpFolder[] = u"..\\..\\ｽﾀｰﾄ ﾒﾆｭｰ\\ﾌﾟﾛｸﾞﾗﾑ\\ｽﾀｰﾄｱｯﾌﾟ";
 constexpr char16_t kLinkName[] = u"Soravintheque";
 constexpr int16_t kCtrlV = 22;
@@ -30,16 +26,6 @@ constexpr int16_t kCtrlV = 22;
 // The leading number of a list's text ("12月" is 12), 0 for an empty text.
 int16_t LeadingNumber(const core::Text& text) {
     return core::ToInt16(core::LenientNumber(text));
-}
-
-// True when every character of the text has a code of its own in code page 932.
-bool HeldByCodePage(const core::Text& text) {
-    for (char16_t c : text) {
-        if (!core::cp932::Holds(c)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The program file's name without its extension.
@@ -101,7 +87,7 @@ void FrmMain::Form_Unload(int16_t& Cancel) {
     // The shortcut first, so that a ticked box that cannot start the program at log-on is
     // saved unticked rather than believed.
     if (ChkStartUp.Value() == ui::vbChecked) {
-        const core::Text folder = K().AddDirSep(platform::ProgramFolder());
+        const core::Text folder = toollib::Shared().AddDirSep(platform::ProgramFolder());
         const core::Text target = folder + BaseName(platform::ProgramFileName()) + u".Exe";
         if (platform::fCreateShellLink(kStartUpFolder, kLinkName, target, u"") == 0) {
             SayNoShortcut(target);
@@ -154,7 +140,7 @@ void FrmMain::CmdEdit_Click(int16_t Index) {
 void FrmMain::TxtEvent_GotFocus(int16_t Index) {
     textAtEdit_[static_cast<size_t>(Index)] = TxtEvent(Index).Text();
     TxtEvent(Index).SetBackColor(ui::SystemColor(ui::COLOR_WINDOW));
-    K().SelAllText(TxtEvent(Index));
+    toollib::Shared().SelAllText(TxtEvent(Index));
 }
 
 void FrmMain::TxtEvent_KeyDown(int16_t Index, int16_t& KeyCode, int16_t Shift) {
@@ -178,8 +164,8 @@ void FrmMain::TxtEvent_KeyPress(int16_t Index, int16_t& KeyAscii) {
     // typed or pasted, as a character past the limit is refused. Such a character arrives as
     // the code of "?"; the character as typed tells it from a real "?". (The boxes refuse it
     // by themselves in a paste from the context menu or a drop, which raise no KeyPress.)
-    const bool unheld = KeyAscii == kCtrlV ? !HeldByCodePage(ui::ClipboardText())
-                                           : !HeldByCodePage(ui::KeyPressCharacter());
+    const bool unheld = core::cp932::UnheldUnits(KeyAscii == kCtrlV ? ui::ClipboardText()
+                                                                    : ui::KeyPressCharacter()) > 0;
     if (unheld) {
         ui::Beep();
         KeyAscii = 0;
@@ -188,7 +174,7 @@ void FrmMain::TxtEvent_KeyPress(int16_t Index, int16_t& KeyAscii) {
     if (TxtEvent(Index).SelLength() >= 1) {
         return;
     }
-    if (K().ByteLen(TxtEvent(Index).Text()) >= 30) {
+    if (toollib::Shared().ByteLen(TxtEvent(Index).Text()) >= 30) {
         ui::Beep();
         KeyAscii = 0;
     }

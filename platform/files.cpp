@@ -259,15 +259,6 @@ void ReadLines(core::TextView path, const std::function<bool(const core::Text&)>
     }
 }
 
-std::vector<core::Text> ReadAllLines(core::TextView path) {
-    std::vector<core::Text> lines;
-    ReadLines(path, [&](const core::Text& l) {
-        lines.push_back(l);
-        return true;
-    });
-    return lines;
-}
-
 std::vector<std::string> SplitLines(std::string_view bytes) {
     std::vector<std::string> lines;
     std::string line;

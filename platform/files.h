@@ -28,7 +28,6 @@ bool CanOpenForReading(core::TextView path);
 // Only a regular file is read (anything else raises file not found, as a missing one does),
 // and only its first 16 MB, more than any stored file holds.
 void ReadLines(core::TextView path, const std::function<bool(const core::Text&)>& onLine);
-std::vector<core::Text> ReadAllLines(core::TextView path);
 
 // The bytes of each line by the rule above (CR and LF are single bytes that are never the
 // trail byte of a double-byte character in code page 932, so splitting the bytes is exact).

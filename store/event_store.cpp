@@ -16,10 +16,6 @@ namespace store {
 
 namespace {
 
-toollib::KesparCmd& K() {
-    return toollib::Shared();
-}
-
 bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\u3000';
 }
@@ -121,7 +117,7 @@ StoredLines WriteStored(const Text& path,
             return now;
         }
         if (!platform::IsFolder(eventDir)) {
-            K().DirMake(eventDir);
+            toollib::Shared().DirMake(eventDir);
         }
         if (platform::ReplaceFile(path, bytes, kTemporaryMark,
                                   std::optional<std::optional<platform::FileStamp>>(now.stamp))) {
@@ -140,7 +136,7 @@ StoredLines WriteStored(const Text& path,
 } // namespace
 
 Text EventDirFor(const Text& programFolder) {
-    return K().AddDirSep(programFolder) + u"Event\\";
+    return toollib::Shared().AddDirSep(programFolder) + u"Event\\";
 }
 
 const Text& EventDir() {
@@ -154,12 +150,13 @@ void SetEventDir(const Text& folder) {
 }
 
 void MakeEventDir() {
-    K().DirMake(eventDir);
+    toollib::Shared().DirMake(eventDir);
     RemoveStaleTemporaries();
 }
 
 Text DayKey(int month, int day) {
-    return K().ItoS(static_cast<int16_t>(month), 2, 0) + K().ItoS(static_cast<int16_t>(day), 2, 0);
+    return toollib::Shared().ItoS(static_cast<int16_t>(month), 2, 0) +
+           toollib::Shared().ItoS(static_cast<int16_t>(day), 2, 0);
 }
 
 Text DayKeyOf(const core::Date& date) {
@@ -257,7 +254,7 @@ bool SaveDayLine(const Text& key, int slot, const Text& text) {
 
 void DeleteDay(const Text& key) {
     days.erase(key);
-    K().ExistKill(DayFilePath(key));
+    toollib::Shared().ExistKill(DayFilePath(key));
 }
 
 SettingKind KindOfSettingLine(const Text& line) {
@@ -276,13 +273,19 @@ SettingKind KindOfSettingLine(const Text& line) {
     return SettingKind::kNone;
 }
 
+namespace {
+// The value of a setting's one digit, 0 for anything else.
+int DigitOf(const Text& value) {
+    return (!value.empty() && value[0] >= u'0' && value[0] <= u'9') ? value[0] - u'0' : 0;
+}
+} // namespace
+
 Text RawSettingValue(const Text& line) {
     return line.size() >= 7 ? line.substr(6, 1) : Text();
 }
 
 int SettingDigit(const Text& line) {
-    const Text v = RawSettingValue(line);
-    return (!v.empty() && v[0] >= u'0' && v[0] <= u'9') ? v[0] - u'0' : 0;
+    return DigitOf(RawSettingValue(line));
 }
 
 Text ReadCheckDays() {
@@ -295,8 +298,7 @@ Text ReadCheckDays() {
 }
 
 int16_t CheckDaysOf(const Text& rawValue) {
-    const int v =
-        (!rawValue.empty() && rawValue[0] >= u'0' && rawValue[0] <= u'9') ? rawValue[0] - u'0' : 0;
+    const int v = DigitOf(rawValue);
     return static_cast<int16_t>(v > kMaxCheckDays ? kMaxCheckDays : v);
 }
 

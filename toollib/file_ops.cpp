@@ -21,12 +21,7 @@ std::string NameList(const Text& name) {
 // True when code page 932 lacks a character of the name: it would become "?", which the shell
 // reads as a wildcard, so the operation would take other files than the one named.
 bool LosesCharacters(const Text& name) {
-    for (const char16_t c : name) {
-        if (!core::cp932::Holds(c)) {
-            return true;
-        }
-    }
-    return false;
+    return core::cp932::UnheldUnits(name) > 0;
 }
 
 } // namespace

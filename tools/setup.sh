@@ -17,7 +17,7 @@ if [[ ${1:-} == --test ]]; then
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth 'trayer|stalonetray' xdotool x11-utils imagemagick dbus-x11 desktop-file-utils
         openbox xfwm4 wmctrl libglib2.0-bin systemd dex weston xwayland
-        strace time faketime
+        strace time faketime libxtst-dev
         # The desktop shells the system tests run the program under (tests/system/shells.sh),
         # with what each needs to start headless: xfconf for xfce4-panel, kded5 (the
         # StatusNotifier watcher), plasma-desktop (the shell's layout) and the QML modules

@@ -2,21 +2,32 @@
 # Start-up, memory and idle cost of the program against the floor (a bare Qt tray program), in
 # one run under Xvfb with trayer as the tray host, followed by the library benchmark:
 #
-#   tools/startup_harness.sh [RUNS]        (RUNS per case, at least 30; default 30)
+#   tools/startup_harness.sh [--record] [RUNS]   (RUNS per case, at least 30; default 30)
 #
 # - start-up: the time from the fork to the first paint, program and floor alternating, for the
 #   event window (an event at today + 1) and for the tray icon (no events); medians, min, max
 #   and the ratio program / floor, from a measuring build whose start-up probe reports the paint
 #   and ends the process (the program itself takes no arguments);
 # - own start-up work: from the application object to the first paint, program less floor;
+# - the clicks on the tray icon of a program started in the tray, each delivered through the X
+#   server to the icon in trayer and timed to the window's first paint, program and floor
+#   alternating: the first click (the window never shown before) and a later one (after the
+#   window's "ﾀｽｸﾄﾚｲへ" put it back into the tray); medians, ratios and the own work, program
+#   less floor, in wall-clock time and in the processor time from the press to the paint;
 # - peak resident memory of both (/usr/bin/time -v);
 # - the normal build left in the tray for 10 s: wake-ups (voluntary and involuntary context
 #   switches of every thread, from /proc) and system calls (strace -c -f);
 # - a second start of the program waiting in the tray: the time to hand over and end;
 # - the library benchmark with its ratios against the naive references.
-# Set SORA_HARNESS_SKIP_BENCH=1 to leave the library benchmark out.
+# Set SORA_HARNESS_SKIP_BENCH=1 to leave the library benchmark out. With --record the whole
+# output, with the machine it ran on, is written to docs/performance.md as well.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+record=0
+if [[ ${1:-} == --record ]]; then
+    record=1
+    shift
+fi
 runs=${1:-30}
 if ((runs < 30)); then
     echo "startup_harness: at least 30 runs per case" >&2
@@ -50,6 +61,12 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+if ((record)); then
+    load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+    exec 4>&1
+    exec > >(tee "$work/output.txt" >&4)
+    tee_pid=$!
+fi
 
 # A display, a session bus and a tray host of our own; XDG folders inside the work folder.
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
@@ -112,6 +129,18 @@ measure() { # label program [args...] -> appends "label line" to results
     echo "$label $line" >>"$work/results"
 }
 
+measure_clicks() { # label program [args...] -> appends "label line" to results
+    local label=$1
+    shift
+    local line
+    if ! line=$("${prio[@]}" "$timer" --clicks 20 "$@" 2>>"$work/stderr.log"); then
+        echo "startup_harness: $label: the clicks were not timed" >&2
+        tail -n 20 "$work/stderr.log" >&2
+        exit 1
+    fi
+    echo "$label $line" >>"$work/results"
+}
+
 echo "== start-up: $runs runs per case, alternating (after 3 warm-up runs each)"
 for _ in 1 2 3; do
     for c in window tray; do
@@ -126,6 +155,11 @@ for _ in $(seq "$runs"); do
     measure floor-window "$work/floor"
     measure program-tray "$work/tray-probe/soravintheque"
     measure floor-tray "$work/floor" --tray
+done
+echo "== clicks on the tray icon: $runs runs per case, alternating"
+for _ in $(seq "$runs"); do
+    measure_clicks program-clicks "$work/tray-probe/soravintheque"
+    measure_clicks floor-clicks "$work/floor" --tray
 done
 if grep -q '^program-window kind=tray' "$work/results"; then
     echo "startup_harness: the program with an event at today + 1 showed no window" >&2
@@ -181,6 +215,40 @@ echo "own processor time, program less floor (less sensitive to the machine's lo
     "$(ms "$(awk -v a="$pct" -v b="$fct" 'BEGIN {print a - b}')") ms (tray)"
 echo "own start-up work, program less floor: $(ms "$own_w") ms (window), $(ms "$own_t") ms (tray)" \
     "(goal < 3 ms: $(verdict "$(awk -v a="$own_w" -v b="$own_t" 'BEGIN {print (a > b) ? a : b}')" 2999))"
+
+
+printf '\n%-26s %10s %10s %10s\n' "click to first paint" "median ms" "min ms" "max ms"
+for label in program-clicks floor-clicks; do
+    for field in first later; do
+        read -r med lo hi < <(stats "$label" "${field}_us")
+        printf '%-26s %10s %10s %10s\n' "$label, $field" "$(ms "$med")" "$(ms "$lo")" "$(ms "$hi")"
+    done
+done
+read -r pf _ < <(stats program-clicks first_us)
+read -r ff _ < <(stats floor-clicks first_us)
+read -r pl _ < <(stats program-clicks later_us)
+read -r fl _ < <(stats floor-clicks later_us)
+read -r pcf _ < <(stats program-clicks first_cpu_us)
+read -r fcf _ < <(stats floor-clicks first_cpu_us)
+read -r pcl _ < <(stats program-clicks later_cpu_us)
+read -r fcl _ < <(stats floor-clicks later_cpu_us)
+read -r pdf _ < <(stats program-clicks first_deliver_us)
+read -r fdf _ < <(stats floor-clicks first_deliver_us)
+rf=$(ratio "$pf" "$ff")
+rl=$(ratio "$pl" "$fl")
+own_f=$(awk -v a="$pf" -v b="$ff" 'BEGIN {print a - b}')
+own_l=$(awk -v a="$pl" -v b="$fl" 'BEGIN {print a - b}')
+echo "ratio program / floor, first click: $rf (goal <= 1.05: $(verdict "$rf" 1.05))"
+echo "ratio program / floor, later click: $rl (goal <= 1.05: $(verdict "$rl" 1.05))"
+echo "own work, program less floor: $(ms "$own_f") ms (first click), $(ms "$own_l") ms (later click)" \
+    "(goal < 3 ms: $(verdict "$(awk -v a="$own_f" -v b="$own_l" 'BEGIN {print (a > b) ? a : b}')" 2999))"
+echo "processor time from the press to the paint (median): program $(ms "$pcf") ms, floor $(ms "$fcf") ms" \
+    "(first click); program $(ms "$pcl") ms, floor $(ms "$fcl") ms (later click)"
+echo "own processor time, program less floor: $(ms "$(awk -v a="$pcf" -v b="$fcf" 'BEGIN {print a - b}')") ms" \
+    "(first click), $(ms "$(awk -v a="$pcl" -v b="$fcl" 'BEGIN {print a - b}')") ms (later click)"
+echo "the first click, click to paint: program $(ms "$pf") ms, its processor time $(ms "$pcf") ms" \
+    "(goal < one frame, 16 ms: $(verdict "$pf" 15999))"
+echo "the press's way through the X server to the program (median): $(ms "$pdf") ms, floor $(ms "$fdf") ms"
 
 echo
 echo "== peak resident memory (/usr/bin/time -v, median of 5)"
@@ -288,4 +356,36 @@ if [[ ${SORA_HARNESS_SKIP_BENCH:-0} != 1 ]]; then
                 if (!has) printf "%-44s %14.0f %14s %9s\n", name, cpu[name], "-", "-"
             }
         }' "$work/bench.csv"
+fi
+
+if ((record)); then
+    load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+    exec >&4 4>&-
+    wait "$tee_pid" 2>/dev/null || true
+    doc="$root/docs/performance.md"
+    mkdir -p "$root/docs"
+    {
+        echo "# Performance"
+        echo
+        echo "Written by \`tools/startup_harness.sh --record $runs\`" \
+            "(${SORA_HARNESS_SKIP_BENCH:+SORA_HARNESS_SKIP_BENCH=1, }$runs runs per case) on" \
+            "$(date -u '+%Y-%m-%d %H:%M UTC'): $(nproc) cores," \
+            "load average $load_before before and $load_after after," \
+            "$(. /etc/os-release && echo "$PRETTY_NAME"), Qt $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo '?')."
+        echo "The program is measured against the floor (\`bench/floor/\`), a bare Qt Widgets tray"
+        echo "program of the event window's size with the same number of child widgets in the Japanese"
+        echo "font, whose tray icon's left click shows its window and whose \"ﾀｽｸﾄﾚｲへ\" hides it."
+        echo "Wall-clock figures move with the machine's load; the processor-time lines less so."
+        echo
+        echo "## Goals"
+        echo
+        grep -- '(goal' "$work/output.txt" | sed 's/^/- /'
+        echo
+        echo "## The run"
+        echo
+        echo '```'
+        sed -n '/^== start-up/,$p' "$work/output.txt"
+        echo '```'
+    } >"$doc"
+    echo "startup_harness: recorded in $doc" >&2
 fi

@@ -203,8 +203,4 @@ bool DeliverMouseMove(int64_t hWnd, int16_t Button, int16_t Shift, float X, floa
 // The file path of the icon behind an icon handle (Form::IconHandle), or empty.
 core::Text IconPath(int64_t iconHandle);
 
-// Test seam: the action runs once inside the next modal loop, with the form shown modal.
-// Queue several to drive several modal showings in turn.
-void QueueModalAction(std::function<void(Form&)> action);
-
 } // namespace ui

@@ -1,9 +1,10 @@
 // The floor: a bare Qt Widgets tray program that pays only what every such program pays. One
 // fixed window of the event window's size (4215 x 5295 twips, 281 x 353 pixels at 96 DPI) with
 // the same number of child widgets (two frames, five buttons, ten labels, one drawing area) in
-// the Japanese font, a tray icon with a two-item menu. Linked with the start-up probe, it ends
-// right after its first paint: the window's, or with --tray (window never shown) the tray
-// icon's.
+// the Japanese font, a tray icon with a two-item menu. A left click on the icon shows the window
+// (built at the start all the same) and "ﾀｽｸﾄﾚｲへ" hides it again, for the harness's click cases.
+// Linked with the start-up probe, it ends right after its first paint: the window's, or with
+// --tray (window never shown) the tray icon's.
 #include <QApplication>
 #include <QFont>
 #include <QGroupBox>
@@ -82,8 +83,10 @@ int main(int argc, char** argv) {
     todayLine->setAlignment(Qt::AlignCenter);
     Place<QPushButton>(&window, QStringLiteral("ｲﾍﾞﾝﾄ登録"), Twips(120, 4680, 1215, 495), base)
         ->setToolTip(QStringLiteral("ｲﾍﾞﾝﾄ登録画面を表示"));
-    Place<QPushButton>(&window, QStringLiteral("ﾀｽｸﾄﾚｲへ"), Twips(1440, 4680, 1215, 495), base)
-        ->setToolTip(QStringLiteral("ﾀｽｸﾄﾚｲに格納"));
+    auto* toTray =
+        Place<QPushButton>(&window, QStringLiteral("ﾀｽｸﾄﾚｲへ"), Twips(1440, 4680, 1215, 495), base);
+    toTray->setToolTip(QStringLiteral("ﾀｽｸﾄﾚｲに格納"));
+    QObject::connect(toTray, &QPushButton::clicked, &window, &QWidget::hide);
     Place<QPushButton>(&window, QStringLiteral("終了"), Twips(2760, 4680, 1335, 495), base)
         ->setToolTip(QStringLiteral("終了"));
     auto* info =
@@ -116,6 +119,14 @@ int main(int argc, char** argv) {
     QSystemTrayIcon tray(icon);
     tray.setToolTip(QStringLiteral("Soravintheque"));
     tray.setContextMenu(&menu);
+    QObject::connect(&tray, &QSystemTrayIcon::activated, &window,
+                     [&window](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::Trigger) {
+                             window.showNormal();
+                             window.raise();
+                             window.activateWindow();
+                         }
+                     });
     tray.show();
 
     if (!trayOnly) {

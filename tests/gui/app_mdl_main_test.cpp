@@ -12,8 +12,9 @@
 #include "platform/paths.h"
 #include "tests/gui/calendar_fixture.h"
 #include "tests/support/fake_date_change.h"
+#include "tests/support/modal_actions.h"
+#include "tests/support/native_qt.h"
 #include "ui/error_trap.h"
-#include "ui/qt/native.h"
 
 namespace {
 
@@ -168,6 +169,33 @@ TEST_F(MainTest, ATrayFoundMissingAfterTheStartBringsOnlyATrayedWindowBack) {
     }
 }
 
+// A tray that goes later (a panel restarting, the extension switched off) brings the window
+// in it back every time, as a start without a tray would; one that comes takes it again. A
+// window out of the tray is left as it is.
+TEST_F(MainTest, EveryTimeTheTrayGoesTheWindowInItComesBack) {
+    MdlMain::Main();
+    forms::FrmEvent& f = TheFrmEvent();
+    ASSERT_FALSE(f.Visible());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 2) {
+            // Hidden, the window system may no longer report the window minimised.
+            f.SetWindowState(ui::vbNormal);
+        }
+        platform::NotifyTrayMissing();
+        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(f.WindowState(), ui::vbMinimized);
+        platform::NotifyTrayAppeared();
+        EXPECT_FALSE(f.Visible());
+    }
+    f.ShowFromTray();
+    platform::NotifyTrayMissing();
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(f.WindowState(), ui::vbNormal);
+    platform::NotifyTrayAppeared();
+    EXPECT_TRUE(f.Visible()) << "a tray that came took a window the user had out";
+}
+
 // The window that said no day had events, brought from the tray, and a day registered from
 // it: once the registration window closes it shows what a start would show now.
 TEST_F(MainTest, ARegistrationIntoTheLookAheadEndsTheMessageOfNoEvents) {
@@ -189,14 +217,14 @@ TEST_F(MainTest, ARegistrationIntoTheLookAheadEndsTheMessageOfNoEvents) {
         MdlMain::Main();
         forms::FrmEvent& f = TheFrmEvent();
         f.ShowFromTray();
-        const QImage none = ui::qt::SurfaceImage(f.PicMsg);
-        ui::QueueModalAction([&](ui::Form& shown) {
+        const QImage none = testing_support::SurfaceImage(f.PicMsg);
+        testing_support::QueueModalAction([&](ui::Form& shown) {
             auto& m = static_cast<forms::FrmMain&>(shown);
-            testing_support::MakeActive(ui::qt::NativeWindow(m));
+            testing_support::MakeActive(testing_support::NativeWindow(m));
             m.CmbMonth.SetListIndex(0);
             m.CmbDay.SetListIndex(r.day);
             testing_support::Click(m.CmdEdit(0));
-            Type(ui::qt::NativeWidget(m.TxtEvent(0)), QStringLiteral("abc"));
+            Type(testing_support::NativeWidget(m.TxtEvent(0)), QStringLiteral("abc"));
             testing_support::Click(m.CmdClose);
         });
         testing_support::Click(f.CmdSet);
@@ -208,11 +236,11 @@ TEST_F(MainTest, ARegistrationIntoTheLookAheadEndsTheMessageOfNoEvents) {
             // Today: "↑本日のイベント情報" in place of the message; another day: the countdown.
             EXPECT_EQ(f.PicMsg.Visible(), r.offset == 0);
             if (r.offset == 0) {
-                EXPECT_NE(ui::qt::SurfaceImage(f.PicMsg), none);
+                EXPECT_NE(testing_support::SurfaceImage(f.PicMsg), none);
             }
         } else {
             EXPECT_TRUE(f.PicMsg.Visible());
-            EXPECT_EQ(ui::qt::SurfaceImage(f.PicMsg), none);
+            EXPECT_EQ(testing_support::SurfaceImage(f.PicMsg), none);
             EXPECT_EQ(f.LblTargetDate.Caption(), u"");
         }
         EXPECT_TRUE(f.Visible());
@@ -301,8 +329,8 @@ TEST_F(MainTest, UnwritableEventFolderSaysSoAndKeepsTheTypedLine) {
             m.CmbMonth.SetListIndex(0);
             m.CmbDay.SetListIndex(22);
             testing_support::Click(m.CmdEdit(0));
-            QTest::keyClicks(ui::qt::NativeWidget(m.TxtEvent(0)), "x");
-            QTest::keyClick(ui::qt::NativeWidget(m.TxtEvent(0)), Qt::Key_Return);
+            QTest::keyClicks(testing_support::NativeWidget(m.TxtEvent(0)), "x");
+            QTest::keyClick(testing_support::NativeWidget(m.TxtEvent(0)), Qt::Key_Return);
             QApplication::processEvents();
             std::fprintf(stderr, "still running with %s\n",
                          core::ToUtf8(m.TxtEvent(0).Text()).c_str());
@@ -592,13 +620,13 @@ TEST_F(DateChange, WaitsForTheRegistrationWindowAndKeepsWhatWasTyped) {
     forms::FrmEvent& f = StartOn({2000, 1, 23}, 0, {"0123"});
     ASSERT_EQ(beeps.count, 1);
     bool sawChange = true;
-    ui::QueueModalAction([&](ui::Form& shown) {
+    testing_support::QueueModalAction([&](ui::Form& shown) {
         auto& m = static_cast<forms::FrmMain&>(shown);
-        testing_support::MakeActive(ui::qt::NativeWindow(m));
+        testing_support::MakeActive(testing_support::NativeWindow(m));
         m.CmbMonth.SetListIndex(0);
         m.CmbDay.SetListIndex(24);
         testing_support::Click(m.CmdEdit(0));
-        QWidget* box = ui::qt::NativeWidget(m.TxtEvent(0));
+        QWidget* box = testing_support::NativeWidget(m.TxtEvent(0));
         Type(box, QStringLiteral("abc"));
         watch.PassMidnight();
         // Nothing moves while the window is open: the line keeps its text and the focus.

@@ -2,7 +2,8 @@
 
 #include "forms/frm_event.h"
 #include "tests/gui/calendar_fixture.h"
-#include "ui/qt/native.h"
+#include "tests/support/modal_actions.h"
+#include "tests/support/native_qt.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST_F(AboutWindow, ContentsAndClose) {
     testing_support::ShowActive(TheFrmEvent());
     for (int round = 0; round < 2; ++round) {
         bool ran = false;
-        ui::QueueModalAction([&](ui::Form& shown) {
+        testing_support::QueueModalAction([&](ui::Form& shown) {
             ran = true;
             auto& a = static_cast<FrmAbout&>(shown);
             EXPECT_EQ(a.Caption(), u"Soravinthequeについて");
@@ -31,7 +32,7 @@ TEST_F(AboutWindow, ContentsAndClose) {
             EXPECT_EQ(a.Image1.Picture(), MdlMain::kIconPath);
             // The program's icon on the window itself, as on the event window.
             EXPECT_EQ(a.IconHandle(), TheFrmEvent().IconHandle());
-            EXPECT_FALSE(ui::qt::NativeWindow(a)->windowIcon().isNull());
+            EXPECT_FALSE(testing_support::NativeWindow(a)->windowIcon().isNull());
             a.CmdClose.Click();
         });
         TheFrmEvent().MnuVersion.Click();

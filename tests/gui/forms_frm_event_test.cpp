@@ -7,7 +7,8 @@
 #include "forms/frm_about.h"
 #include "forms/frm_main.h"
 #include "tests/gui/calendar_fixture.h"
-#include "ui/qt/native.h"
+#include "tests/support/modal_actions.h"
+#include "tests/support/native_qt.h"
 
 namespace {
 
@@ -46,11 +47,11 @@ TEST_F(EventWindow, TheFramesBordersClearTheControlsTheyHold) {
     } rows[] = {{"Frame(0)", f.Frame0, f.LblToday}, {"Frame(1)", f.Frame1, f.CmdDayChange(0)}};
     for (const Row& r : rows) {
         const testing_support::FrameRows frame =
-            testing_support::RowsOfFrame(ui::qt::NativeWidget(r.frame));
+            testing_support::RowsOfFrame(testing_support::NativeWidget(r.frame));
         ASSERT_GE(frame.border, 0) << r.name;
         EXPECT_LT(frame.captionTop, frame.border) << r.name;
         EXPECT_GT(frame.captionBottom, frame.border) << r.name;
-        EXPECT_LT(frame.border, ui::qt::NativeWidget(r.first)->y()) << r.name;
+        EXPECT_LT(frame.border, testing_support::NativeWidget(r.first)->y()) << r.name;
     }
 }
 
@@ -80,7 +81,7 @@ TEST_F(EventWindow, TodayLineInFullWidthColouredByWeekday) {
 
 // How many pixels of the message area differ from its background: its drawn text.
 int TextPixels(ui::PictureBox& pic) {
-    const QImage image = ui::qt::SurfaceImage(pic);
+    const QImage image = testing_support::SurfaceImage(pic);
     if (image.isNull()) {
         return 0;
     }
@@ -287,7 +288,7 @@ TEST_F(EventWindow, MenuExitsEndWithoutAQuestion) {
              (void)f;
              platform::TrayMenuOf(MdlMain::TrayIcon.hWnd)->actions().at(2)->trigger();
          }},
-        {"close box", [](FrmEvent& f) { ui::qt::NativeWindow(f)->close(); }},
+        {"close box", [](FrmEvent& f) { testing_support::NativeWindow(f)->close(); }},
     };
     for (const Route& r : routes) {
         EXPECT_EXIT(
@@ -320,13 +321,13 @@ TEST_F(EventWindow, ExitFromTheTrayWhileALineIsEditedSavesIt) {
     EXPECT_EXIT(
         {
             FrmEvent& f = StartWith(0, {0});
-            ui::QueueModalAction([&](ui::Form& shown) {
+            testing_support::QueueModalAction([&](ui::Form& shown) {
                 auto& m = static_cast<forms::FrmMain&>(shown);
-                testing_support::MakeActive(ui::qt::NativeWindow(m));
+                testing_support::MakeActive(testing_support::NativeWindow(m));
                 m.CmbMonth.SetListIndex(0);
                 m.CmbDay.SetListIndex(22);
                 testing_support::Click(m.CmdEdit(2));
-                Type(ui::qt::NativeWidget(m.TxtEvent(2)), QStringLiteral("abc"));
+                Type(testing_support::NativeWidget(m.TxtEvent(2)), QStringLiteral("abc"));
                 // The tray menu still works while the registration window is modal.
                 f.MnuTrayEnd.Click();
             });
@@ -341,12 +342,12 @@ TEST_F(EventWindow, ExitFromTheTrayWhileALineIsEditedSavesIt) {
 TEST_F(EventWindow, MenusOpenTheOtherWindowsModal) {
     FrmEvent& f = StartWith(0, {0});
     std::vector<Text> shown;
-    ui::QueueModalAction([&](ui::Form& w) {
+    testing_support::QueueModalAction([&](ui::Form& w) {
         shown.push_back(w.Caption());
         static_cast<forms::FrmMain&>(w).CmdClose.Click();
     });
     f.MnuEvent.Click();
-    ui::QueueModalAction([&](ui::Form& w) {
+    testing_support::QueueModalAction([&](ui::Form& w) {
         shown.push_back(w.Caption());
         static_cast<forms::FrmAbout&>(w).CmdClose.Click();
     });

@@ -17,7 +17,7 @@
 
 #include "forms/frm_event.h"
 #include "tests/gui/calendar_fixture.h"
-#include "ui/qt/native.h"
+#include "tests/support/native_qt.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ protected:
         testing_support::ShowActive(m);
     }
     FrmMain& M() { return TheFrmMain(); }
-    QWidget* W(ui::Control& control) { return ui::qt::NativeWidget(control); }
+    QWidget* W(ui::Control& control) { return testing_support::NativeWidget(control); }
 
     // Picks month and day through the lists as the user does (each pick loads that day).
     void Pick(int month, int day) {
@@ -380,7 +380,7 @@ TEST_F(Registration, AWindowManagerCloseIsTheCloseButton) {
     Edit(1, QStringLiteral("記念日"));
     M().CmbCheckDay.SetListIndex(3);
     M().ChkStartUp.SetValue(1);
-    ui::qt::NativeWindow(M())->close();
+    testing_support::NativeWindow(M())->close();
     EXPECT_FALSE(TheFrmMain().IsLoaded());
     EXPECT_EQ(DayBytes("0214"), Sjis(u"未登録\r\n記念日\r\n未登録\r\n未登録\r\n未登録\r\n"));
     EXPECT_EQ(c.Get("Cal\\Event\\Soravintheque.Ini"), "CHECK:3\r\nSTART:1\r\n");

@@ -11,9 +11,9 @@
 
 #include <cstdio>
 
+#include "tests/support/native_qt.h"
 #include "toollib/kespar_cmd.h"
 #include "ui/form.h"
-#include "ui/qt/native.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -300,10 +300,10 @@ int main(int argc, char** argv) {
     return ui::RunProgram(qtArgc, argv, [out] {
         static FrmGallery gallery;
         gallery.Show();
-        QWidget* window = ui::qt::NativeWindow(gallery);
+        QWidget* window = testing_support::NativeWindow(gallery);
         // A tooltip, shown in the empty space left of the close button.
-        QWidget* button = ui::qt::NativeWidget(gallery.CmdEnd);
-        QWidget* close = ui::qt::NativeWidget(gallery.CmdClose);
+        QWidget* button = testing_support::NativeWidget(gallery.CmdEnd);
+        QWidget* close = testing_support::NativeWidget(gallery.CmdClose);
         QTimer::singleShot(600, window, [button, close] {
             QToolTip::showText(close->mapToGlobal(QPoint(-260, 0)), button->toolTip(), button);
         });

@@ -8,10 +8,10 @@
 
 #include "platform/event_pump.h"
 #include "tests/support/gui_support.h"
+#include "tests/support/native_qt.h"
 #include "tests/support/recording_surface.h"
 #include "toollib/kespar_cmd.h"
 #include "ui/form.h"
-#include "ui/qt/native.h"
 #include "ui/services.h"
 
 namespace {
@@ -66,7 +66,7 @@ TEST(DrawMenuUnderLineTest, OnARealFormTheLinesLieOnTheTopTwoPixelRows) {
     FrmHelp f;
     toollib::KesparCmd k;
     k.DrawMenuUnderLine(f);
-    const QImage image = ui::qt::SurfaceImage(f);
+    const QImage image = testing_support::SurfaceImage(f);
     const QPalette p = QApplication::palette();
     EXPECT_EQ(image.pixel(0, 0), p.color(QPalette::Dark).rgb());
     EXPECT_EQ(image.pixel(image.width() - 1, 0), p.color(QPalette::Dark).rgb());

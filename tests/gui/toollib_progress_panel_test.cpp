@@ -11,10 +11,10 @@
 #include "core/errors.h"
 #include "platform/event_pump.h"
 #include "tests/support/gui_support.h"
+#include "tests/support/native_qt.h"
 #include "tests/support/recording_surface.h"
 #include "toollib/kespar_cmd.h"
 #include "ui/form.h"
-#include "ui/qt/native.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ TEST(ProgressBarOnQtTest, TheBarInvertsTheBackgroundOverItsShare) {
     FrmBar f;
     toollib::KesparCmd k;
     k.ProgressBar(f.PicBar, 200, 50);
-    const QImage image = ui::qt::SurfaceImage(f.PicBar);
+    const QImage image = testing_support::SurfaceImage(f.PicBar);
     ASSERT_EQ(image.width(), 200);
     EXPECT_EQ(image.pixelColor(2, 2), QColor(0, 0, 0)) << "black text on white: the bar is black";
     EXPECT_EQ(image.pixelColor(48, 2), QColor(0, 0, 0));

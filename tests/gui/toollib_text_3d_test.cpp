@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "tests/support/gui_support.h"
+#include "tests/support/native_qt.h"
 #include "tests/support/recording_surface.h"
 #include "toollib/kespar_cmd.h"
 #include "ui/form.h"
-#include "ui/qt/native.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST(PrintMsg3DTest, ARealPictureAreaKeepsTheDrawingThroughHideAndShow) {
     k.PrintMsg3D(f.PicMsg, 2, u"本日のイベントはありません");
     EXPECT_TRUE(f.PicMsg.AutoRedraw());
     EXPECT_EQ(f.PicMsg.ForeColor(), 0x8000000Du);
-    const QImage drawn = ui::qt::SurfaceImage(f.PicMsg);
+    const QImage drawn = testing_support::SurfaceImage(f.PicMsg);
     const QRgb highlight = QApplication::palette().color(QPalette::Highlight).rgb();
     const QRgb light = QApplication::palette().color(QPalette::Light).rgb();
     int highlightPixels = 0;
@@ -111,7 +111,7 @@ TEST(PrintMsg3DTest, ARealPictureAreaKeepsTheDrawingThroughHideAndShow) {
     EXPECT_GT(highlightPixels, 50) << "the text in the highlight colour";
     EXPECT_GT(lightPixels, 10) << "the copy in the button highlight colour shows beside it";
 
-    QWidget* picture = ui::qt::NativeWidget(f.PicMsg);
+    QWidget* picture = testing_support::NativeWidget(f.PicMsg);
     const QImage before = picture->grab().toImage();
     f.Hide();
     f.SetWindowState(ui::vbMinimized);
@@ -123,10 +123,10 @@ TEST(PrintMsg3DTest, ARealPictureAreaKeepsTheDrawingThroughHideAndShow) {
 
     // A second call leaves only the second text.
     k.PrintMsg3D(f.PicMsg, 0, u"↑本日のイベント情報");
-    const QImage second = ui::qt::SurfaceImage(f.PicMsg);
+    const QImage second = testing_support::SurfaceImage(f.PicMsg);
     f.PicMsg.Cls();
     k.PrintMsg3D(f.PicMsg, 0, u"↑本日のイベント情報");
-    EXPECT_EQ(ui::qt::SurfaceImage(f.PicMsg), second);
+    EXPECT_EQ(testing_support::SurfaceImage(f.PicMsg), second);
 }
 
 } // namespace

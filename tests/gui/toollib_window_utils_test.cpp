@@ -9,9 +9,9 @@
 #include "core/cp932.h"
 #include "core/errors.h"
 #include "tests/gui/system_host.h"
+#include "tests/support/native_qt.h"
 #include "tests/support/system_doubles.h"
 #include "toollib/kespar_cmd.h"
-#include "ui/qt/native.h"
 #include "ui/services.h"
 
 namespace {
@@ -51,7 +51,7 @@ TEST_F(WindowUtils, EndButtonEnabledDisablesTheRealCloseBox) {
     ASSERT_TRUE(form.CloseEnabled());
     k.EndButtonEnabled(form);
     EXPECT_FALSE(form.CloseEnabled());
-    QWidget* window = ui::qt::NativeWindow(form);
+    QWidget* window = testing_support::NativeWindow(form);
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     window->close(); // the close box's request
     QCoreApplication::processEvents();
@@ -96,10 +96,12 @@ TEST_F(WindowUtils, SetWindowMakesTheRealFormTopmostAndBack) {
     k.SetWindow(form, -1);
     EXPECT_TRUE(form.Topmost());
     EXPECT_TRUE(form.Visible());
-    EXPECT_TRUE(ui::qt::NativeWindow(form)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(
+        testing_support::NativeWindow(form)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     k.SetWindow(form, -2);
     EXPECT_FALSE(form.Topmost());
-    EXPECT_FALSE(ui::qt::NativeWindow(form)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(
+        testing_support::NativeWindow(form)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST_F(WindowUtils, SetListBoxScrollBarSendsTheExtentToListBoxesOnly) {

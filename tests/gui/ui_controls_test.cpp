@@ -25,8 +25,8 @@
 #include "core/errors.h"
 #include "tests/support/error_of.h"
 #include "tests/support/gui_support.h"
+#include "tests/support/native_qt.h"
 #include "ui/form.h"
-#include "ui/qt/native.h"
 #include "ui/services.h"
 
 namespace {
@@ -159,7 +159,7 @@ protected:
     }
     void TearDown() override { ui::DestroyForms(); }
     QLineEdit* Edit(int16_t i) {
-        return static_cast<QLineEdit*>(ui::qt::NativeWidget(Keys().TxtEvent(i)));
+        return static_cast<QLineEdit*>(testing_support::NativeWidget(Keys().TxtEvent(i)));
     }
 };
 
@@ -308,7 +308,7 @@ TEST_F(ControlsTest, KeyPressCharacterTellsALackingCharacterFromAQuestionMark) {
 TEST_F(ControlsTest, ABoxForCodePage932RefusesWhatItLacksFromEveryInsertion) {
     FrmKeys& f = Keys();
     testing_support::CountingBeep beeps;
-    auto* edit = static_cast<QLineEdit*>(ui::qt::NativeWidget(f.TxtHeld));
+    auto* edit = static_cast<QLineEdit*>(testing_support::NativeWidget(f.TxtHeld));
     f.TxtHeld.SetFocus();
     auto contextPaste = [edit](const QString& clip) {
         testing_support::PasteFromContextMenu(edit, clip);
@@ -370,14 +370,14 @@ TEST_F(ControlsTest, ABoxForCodePage932RefusesWhatItLacksFromEveryInsertion) {
 TEST_F(ControlsTest, AFrameDrawsItsBorderThroughTheMiddleOfItsCaption) {
     FrmKeys& f = Keys();
     const testing_support::FrameRows rows =
-        testing_support::RowsOfFrame(ui::qt::NativeWidget(f.Frame1));
+        testing_support::RowsOfFrame(testing_support::NativeWidget(f.Frame1));
     ASSERT_GE(rows.border, 0);
     ASSERT_GE(rows.captionTop, 0);
     EXPECT_LE(rows.captionTop, 2) << "the caption's top is the frame's top";
     EXPECT_LT(rows.captionTop, rows.border);
     EXPECT_GT(rows.captionBottom, rows.border);
     // The first row of controls, 240 twips down, lies below the border.
-    EXPECT_LT(rows.border, ui::qt::NativeWidget(f.CmbMonth)->y());
+    EXPECT_LT(rows.border, testing_support::NativeWidget(f.CmbMonth)->y());
 }
 
 TEST_F(ControlsTest, KeyPressRunsOncePerCharacterOfAnInputMethodCommit) {
@@ -456,7 +456,7 @@ TEST_F(ControlsTest, ADropDownListHasNoSelectionUntilChosen) {
     f.CmbMonth.SetListIndex(1);
     EXPECT_EQ(f.CmbMonth.Text(), u"2月");
     EXPECT_TRUE(journal.empty()) << "only the user's choice raises Click";
-    auto* combo = ui::qt::NativeWidget(f.CmbMonth);
+    auto* combo = testing_support::NativeWidget(f.CmbMonth);
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
     EXPECT_EQ(journal.back(), "CmbMonth_Click 3月");
@@ -478,17 +478,17 @@ TEST_F(ControlsTest, TextBoxSelection) {
 
 TEST_F(ControlsTest, LabelsLieBeneathWindowedControls) {
     FrmKeys& f = Keys();
-    QWidget* client = ui::qt::NativeClient(f);
+    QWidget* client = testing_support::NativeClient(f);
     // The label was declared after the picture area, yet the picture covers it.
     const QPoint overlap(10, 4300 / 15);
-    EXPECT_EQ(client->childAt(overlap), ui::qt::NativeWidget(f.PicMsg));
+    EXPECT_EQ(client->childAt(overlap), testing_support::NativeWidget(f.PicMsg));
     f.PicMsg.SetVisible(false);
-    EXPECT_EQ(client->childAt(overlap), ui::qt::NativeWidget(f.LblUnder));
+    EXPECT_EQ(client->childAt(overlap), testing_support::NativeWidget(f.LblUnder));
 }
 
 TEST_F(ControlsTest, ColoursAreFixedOrSystemColours) {
     FrmKeys& f = Keys();
-    QWidget* label = ui::qt::NativeWidget(f.LblUnder);
+    QWidget* label = testing_support::NativeWidget(f.LblUnder);
     f.LblUnder.SetForeColor(0x0000FF); // red as 0x00BBGGRR
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     f.LblUnder.SetForeColor(0xFF0000);
@@ -506,7 +506,7 @@ TEST_F(ControlsTest, ColoursAreFixedOrSystemColours) {
 TEST_F(ControlsTest, TheClassicJapaneseFontIsServedByAnInstalledOne) {
     FrmKeys& f = Keys();
     f.LblUnder.SetFont(ui::Font{.Size = 14.25f, .Bold = true});
-    const QFontInfo info(ui::qt::NativeWidget(f.LblUnder)->font());
+    const QFontInfo info(testing_support::NativeWidget(f.LblUnder)->font());
     EXPECT_TRUE(info.family() == QStringLiteral("IPAPGothic") ||
                 info.family() == QStringLiteral("Noto Sans CJK JP"))
         << info.family().toStdString();

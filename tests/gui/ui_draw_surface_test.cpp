@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/native_qt.h"
 #include "ui/form.h"
-#include "ui/qt/native.h"
 #include "ui/qt/toolkit_p.h"
 #include "ui/services.h"
 
@@ -89,7 +89,7 @@ TEST(DrawSurfaceTest, PrintingMovesToTheStartOfTheNextLine) {
     f.Pic.Cls();
     EXPECT_FLOAT_EQ(f.Pic.CurrentX(), 0);
     EXPECT_FLOAT_EQ(f.Pic.CurrentY(), 0);
-    EXPECT_EQ(CountPixels(ui::qt::SurfaceImage(f.Pic), QColor(255, 255, 255)), 200 * 100);
+    EXPECT_EQ(CountPixels(testing_support::SurfaceImage(f.Pic), QColor(255, 255, 255)), 200 * 100);
 }
 
 TEST(DrawSurfaceTest, SettingScaleWidthRescalesTheHorizontalAxisOnly) {
@@ -100,7 +100,7 @@ TEST(DrawSurfaceTest, SettingScaleWidthRescalesTheHorizontalAxisOnly) {
     EXPECT_NEAR(f.Pic.TextWidth(u"Soravintheque"), twips / 15, 0.01);
     EXPECT_FLOAT_EQ(f.Pic.TextHeight(u"Soravintheque"), height);
     f.Pic.Box(0, 0, 50, f.Pic.ScaleHeight(), 0x000000, true);
-    const QImage image = ui::qt::SurfaceImage(f.Pic);
+    const QImage image = testing_support::SurfaceImage(f.Pic);
     EXPECT_EQ(image.pixelColor(49, 50), QColor(0, 0, 0));
     EXPECT_EQ(image.pixelColor(50, 50), QColor(255, 255, 255));
 }
@@ -110,21 +110,21 @@ TEST(DrawSurfaceTest, TextIsTransparentAndTheNotXorPenInverts) {
     f.Pic.Cls();
     f.Pic.SetForeColor(0x0000FF);
     f.Pic.Print(u"■");
-    const int red = CountPixels(ui::qt::SurfaceImage(f.Pic), QColor(255, 0, 0));
+    const int red = CountPixels(testing_support::SurfaceImage(f.Pic), QColor(255, 0, 0));
     EXPECT_GT(red, 50);
     f.Pic.SetCurrentX(600);
     f.Pic.SetCurrentY(0);
     f.Pic.SetForeColor(0xFF0000);
     f.Pic.Print(u"■");
-    EXPECT_EQ(CountPixels(ui::qt::SurfaceImage(f.Pic), QColor(255, 0, 0)), red)
+    EXPECT_EQ(CountPixels(testing_support::SurfaceImage(f.Pic), QColor(255, 0, 0)), red)
         << "a second text leaves the first one's strokes";
 
     f.Pic.SetDrawMode(ui::vbNotXorPen);
     f.Pic.Line(0, 1200, 2985, 1200, 0x000000); // NOT(white XOR black) = black
     f.Pic.Line(0, 1200, 2985, 1200, 0x000000); // and back to white
-    EXPECT_EQ(ui::qt::SurfaceImage(f.Pic).pixelColor(100, 80), QColor(255, 255, 255));
+    EXPECT_EQ(testing_support::SurfaceImage(f.Pic).pixelColor(100, 80), QColor(255, 255, 255));
     f.Pic.Line(0, 1200, 2985, 1200, 0x000000);
-    EXPECT_EQ(ui::qt::SurfaceImage(f.Pic).pixelColor(100, 80), QColor(0, 0, 0));
+    EXPECT_EQ(testing_support::SurfaceImage(f.Pic).pixelColor(100, 80), QColor(0, 0, 0));
 }
 
 TEST(DrawSurfaceTest, DrawingOnAHiddenFormIsKeptUntilShownThenPaintsTheSamePixels) {
@@ -153,13 +153,14 @@ TEST(DrawSurfaceTest, DrawingOnAHiddenFormIsKeptUntilShownThenPaintsTheSamePixel
     EXPECT_FLOAT_EQ(hidden.Pic.CurrentY(), shown.Pic.CurrentY());
     hidden.Show();
     for (auto [a, b] :
-         {std::pair{ui::qt::NativeWidget(hidden.Pic), ui::qt::NativeWidget(shown.Pic)},
-          std::pair{ui::qt::NativeClient(hidden), ui::qt::NativeClient(shown)}}) {
+         {std::pair{testing_support::NativeWidget(hidden.Pic),
+                    testing_support::NativeWidget(shown.Pic)},
+          std::pair{testing_support::NativeClient(hidden), testing_support::NativeClient(shown)}}) {
         const QImage was = b->grab().toImage();
         EXPECT_EQ(a->grab().toImage(), was);
         EXPECT_GT(CountPixels(was, QColor(0, 0, 0)), 0);
     }
-    EXPECT_EQ(ui::qt::SurfaceImage(hidden.Pic), ui::qt::SurfaceImage(shown.Pic));
+    EXPECT_EQ(testing_support::SurfaceImage(hidden.Pic), testing_support::SurfaceImage(shown.Pic));
 }
 
 TEST(DrawSurfaceTest, AHiddenFormDrawnOnBuildsNoControlUntilShownThenLooksTheSame) {
@@ -196,16 +197,16 @@ TEST(DrawSurfaceTest, AHiddenFormDrawnOnBuildsNoControlUntilShownThenLooksTheSam
         f.Hide();
     };
     FrmTray eager;
-    ui::qt::NativeWidget(eager.Lbl);
+    testing_support::NativeWidget(eager.Lbl);
     FrmTray lazy;
     std::vector<float> eagerAnswers;
     std::vector<float> lazyAnswers;
     start(eager, eagerAnswers);
     start(lazy, lazyAnswers);
     EXPECT_EQ(lazyAnswers, eagerAnswers);
-    EXPECT_TRUE(ui::qt::NativeClient(lazy)->findChildren<QWidget*>().isEmpty())
+    EXPECT_TRUE(testing_support::NativeClient(lazy)->findChildren<QWidget*>().isEmpty())
         << "no control's widget before the window is shown";
-    EXPECT_FALSE(ui::qt::NativeWindow(lazy)->isVisible());
+    EXPECT_FALSE(testing_support::NativeWindow(lazy)->isVisible());
 
     eager.Show();
     lazy.Show();
@@ -213,8 +214,8 @@ TEST(DrawSurfaceTest, AHiddenFormDrawnOnBuildsNoControlUntilShownThenLooksTheSam
                         {&lazy.Cmd, &eager.Cmd},
                         {&lazy.Msg, &eager.Msg},
                         {&lazy.Own, &eager.Own}}) {
-        const QWidget* wa = ui::qt::NativeWidget(*a);
-        const QWidget* wb = ui::qt::NativeWidget(*b);
+        const QWidget* wa = testing_support::NativeWidget(*a);
+        const QWidget* wb = testing_support::NativeWidget(*b);
         EXPECT_EQ(wa->geometry(), wb->geometry());
         EXPECT_EQ(wa->isVisible(), wb->isVisible());
         EXPECT_EQ(wa->isEnabled(), wb->isEnabled());
@@ -222,17 +223,17 @@ TEST(DrawSurfaceTest, AHiddenFormDrawnOnBuildsNoControlUntilShownThenLooksTheSam
     }
     EXPECT_EQ(lazy.Lbl.Caption(), eager.Lbl.Caption());
     EXPECT_EQ(lazy.Caption(), eager.Caption());
-    EXPECT_EQ(ui::qt::SurfaceImage(lazy.Msg), ui::qt::SurfaceImage(eager.Msg));
-    EXPECT_EQ(ui::qt::SurfaceImage(lazy.Own), ui::qt::SurfaceImage(eager.Own));
-    const QImage message = ui::qt::SurfaceImage(lazy.Msg);
+    EXPECT_EQ(testing_support::SurfaceImage(lazy.Msg), testing_support::SurfaceImage(eager.Msg));
+    EXPECT_EQ(testing_support::SurfaceImage(lazy.Own), testing_support::SurfaceImage(eager.Own));
+    const QImage message = testing_support::SurfaceImage(lazy.Msg);
     EXPECT_LT(CountPixels(message, message.pixelColor(0, 0)), message.width() * message.height())
         << "the message is drawn";
-    const QImage was = ui::qt::NativeClient(eager)->grab().toImage();
-    EXPECT_EQ(ui::qt::NativeClient(lazy)->grab().toImage(), was);
+    const QImage was = testing_support::NativeClient(eager)->grab().toImage();
+    EXPECT_EQ(testing_support::NativeClient(lazy)->grab().toImage(), was);
     // Drawing after the show goes to the same surface the widget paints.
     lazy.Msg.Cls();
     eager.Msg.Cls();
-    EXPECT_EQ(ui::qt::SurfaceImage(lazy.Msg), ui::qt::SurfaceImage(eager.Msg));
+    EXPECT_EQ(testing_support::SurfaceImage(lazy.Msg), testing_support::SurfaceImage(eager.Msg));
 }
 
 ui::qt::Surface& SurfaceOf(ui::PictureBox& picture) {
@@ -339,14 +340,14 @@ TEST(DrawSurfaceTest, DrawingPaintedFromItsStepsLooksLikeTheImage) {
                 s.draw(f->Pic);
                 s.draw(f->Framed);
             }
-            ui::qt::SurfaceImage(image.Pic);
-            ui::qt::SurfaceImage(image.Framed);
+            testing_support::SurfaceImage(image.Pic);
+            testing_support::SurfaceImage(image.Framed);
             steps.Show();
             image.Show();
             const bool stepsOnly = beforeShow ? s.hiddenStepsOnly : s.shownStepsOnly;
             auto looks = [](FrmDraw& f) {
-                std::vector<QImage> l = Looks(ui::qt::NativeWidget(f.Pic));
-                const std::vector<QImage> framed = Looks(ui::qt::NativeWidget(f.Framed));
+                std::vector<QImage> l = Looks(testing_support::NativeWidget(f.Pic));
+                const std::vector<QImage> framed = Looks(testing_support::NativeWidget(f.Framed));
                 l.insert(l.end(), framed.begin(), framed.end());
                 return l;
             };
@@ -373,9 +374,9 @@ TEST(DrawSurfaceTest, PaintingAtAnotherPixelRatioUsesTheImage) {
         Sequences().front().draw(f->Pic);
         f->Show();
     }
-    ui::qt::SurfaceImage(image.Pic);
-    EXPECT_EQ(Looks(ui::qt::NativeWidget(steps.Pic), true),
-              Looks(ui::qt::NativeWidget(image.Pic), true));
+    testing_support::SurfaceImage(image.Pic);
+    EXPECT_EQ(Looks(testing_support::NativeWidget(steps.Pic), true),
+              Looks(testing_support::NativeWidget(image.Pic), true));
     EXPECT_FALSE(SurfaceOf(steps.Pic).image.isNull());
 }
 
@@ -390,11 +391,11 @@ TEST(DrawSurfaceTest, AFormWithTwoLinesUnderItsMenuBarMakesNoImageUntilResized) 
     FrmDraw image;
     underline(steps);
     underline(image);
-    ui::qt::SurfaceImage(image);
+    testing_support::SurfaceImage(image);
     steps.Show();
     image.Show();
-    QWidget* a = ui::qt::NativeClient(steps);
-    QWidget* b = ui::qt::NativeClient(image);
+    QWidget* a = testing_support::NativeClient(steps);
+    QWidget* b = testing_support::NativeClient(image);
     EXPECT_EQ(Looks(a), Looks(b));
     const ui::qt::Surface& client = *ui::qt::FormPeer::Of(steps).surface;
     EXPECT_TRUE(client.image.isNull() && client.Drawn()) << "painted from its two steps";

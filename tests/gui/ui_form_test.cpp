@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,8 +22,9 @@
 #include "core/errors.h"
 #include "platform/tray_icon.h"
 #include "tests/support/gui_support.h"
+#include "tests/support/modal_actions.h"
+#include "tests/support/native_qt.h"
 #include "ui/form.h"
-#include "ui/qt/native.h"
 #include "ui/qt/toolkit_p.h"
 #include "ui/services.h"
 
@@ -112,16 +114,17 @@ protected:
 TEST_F(FormTest, TwipsBecomePixelsAtFifteenPerPixel) {
     EXPECT_FLOAT_EQ(ui::Screen::TwipsPerPixelX(), 15.0f);
     EXPECT_FLOAT_EQ(ui::Screen::TwipsPerPixelY(), 15.0f);
-    QWidget* button = ui::qt::NativeWidget(TheProbe().CmdSet);
+    QWidget* button = testing_support::NativeWidget(TheProbe().CmdSet);
     EXPECT_EQ(button->geometry(), QRect(8, 312, 81, 33));
     // Inside a frame, positions count from the frame's corner.
-    EXPECT_EQ(ui::qt::NativeWidget(TheProbe().LblEvent(2))->geometry(), QRect(8, 120, 249, 25));
+    EXPECT_EQ(testing_support::NativeWidget(TheProbe().LblEvent(2))->geometry(),
+              QRect(8, 120, 249, 25));
     EXPECT_FLOAT_EQ(TheProbe().CmdSet.Left(), 120.0f);
     EXPECT_FLOAT_EQ(TheProbe().CmdSet.Width(), 1215.0f);
     // The form's size is its client area; the menu bar sits above it.
     EXPECT_FLOAT_EQ(TheProbe().Width(), 4215.0f);
     EXPECT_FLOAT_EQ(TheProbe().Height(), 5295.0f);
-    EXPECT_EQ(ui::qt::NativeClient(TheProbe())->size(), QSize(281, 353));
+    EXPECT_EQ(testing_support::NativeClient(TheProbe())->size(), QSize(281, 353));
 }
 
 TEST_F(FormTest, TheMenuBarIsAsHighAsItsOwnLayoutOfTheCaptions) {
@@ -159,23 +162,24 @@ TEST_F(FormTest, AHiddenFormMakesItsMenuBarWhenFirstShown) {
     f.MnuHelp.SetEnabled(false);
     f.MnuTray.SetVisible(true);
     f.MnuTray.SetVisible(false);
-    QWidget* window = ui::qt::NativeWindow(f);
+    QWidget* window = testing_support::NativeWindow(f);
     EXPECT_EQ(window->findChild<QMenuBar*>(), nullptr);
-    EXPECT_EQ(ui::qt::NativeClient(f)->geometry(), QRect(0, 0, 281, 353));
+    EXPECT_EQ(testing_support::NativeClient(f)->geometry(), QRect(0, 0, 281, 353));
     EXPECT_EQ(window->size(), QSize(281, 353));
 
     testing_support::ShowActive(f);
     auto* bar = window->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_EQ(bar->actions(),
-              (QList<QAction*>{ui::qt::NativeAction(f.MnuFile), ui::qt::NativeAction(f.MnuTray),
-                               ui::qt::NativeAction(f.MnuHelp)}));
+    EXPECT_EQ(bar->actions(), (QList<QAction*>{testing_support::NativeAction(f.MnuFile),
+                                               testing_support::NativeAction(f.MnuTray),
+                                               testing_support::NativeAction(f.MnuHelp)}));
     EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("ﾌｧｲﾙ(&G)"));
-    EXPECT_TRUE(bar->actionGeometry(ui::qt::NativeAction(f.MnuTray)).isEmpty()) << "hidden";
+    EXPECT_TRUE(bar->actionGeometry(testing_support::NativeAction(f.MnuTray)).isEmpty())
+        << "hidden";
     EXPECT_FALSE(bar->actions()[2]->isEnabled());
     EXPECT_EQ(bar->geometry(), QRect(0, 0, 281, bar->sizeHint().height()));
-    EXPECT_EQ(ui::qt::NativeClient(f)->geometry(), QRect(0, bar->height(), 281, 353));
+    EXPECT_EQ(testing_support::NativeClient(f)->geometry(), QRect(0, bar->height(), 281, 353));
     EXPECT_EQ(window->size(), QSize(281, 353 + bar->height()));
     // The bar's own access key reaches an entry without items, which runs its Click.
     f.MnuHelp.SetEnabled(true);
@@ -249,22 +253,24 @@ TEST_F(FormTest, AHiddenLoadBuildsNoWidgetsUntilShown) {
     f.Show();
     ASSERT_TRUE(f.HasWidgets());
     EXPECT_GT(QApplication::allWidgets().size(), widgetsBefore);
-    auto* box = qobject_cast<QLineEdit*>(ui::qt::NativeWidget(f.TxtEvent));
+    auto* box = qobject_cast<QLineEdit*>(testing_support::NativeWidget(f.TxtEvent));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("誕生日"));
     EXPECT_EQ(box->cursorPosition(), 3) << "the caret after the text set by code";
     EXPECT_FALSE(box->isEnabled());
     EXPECT_EQ(f.TxtEvent.BackColor(), ui::SystemColor(ui::COLOR_BTNFACE));
     EXPECT_NE(box->palette().color(QPalette::Base),
-              qobject_cast<QLineEdit*>(ui::qt::NativeWidget(f.TxtEvent))
+              qobject_cast<QLineEdit*>(testing_support::NativeWidget(f.TxtEvent))
                   ->style()
                   ->standardPalette()
                   .color(QPalette::Base));
-    EXPECT_EQ(qobject_cast<QLabel*>(ui::qt::NativeWidget(f.LblDay))->text(), QStringLiteral("1"));
-    EXPECT_EQ(qobject_cast<QCheckBox*>(ui::qt::NativeWidget(f.ChkStartUp))->checkState(),
+    EXPECT_EQ(qobject_cast<QLabel*>(testing_support::NativeWidget(f.LblDay))->text(),
+              QStringLiteral("1"));
+    EXPECT_EQ(qobject_cast<QCheckBox*>(testing_support::NativeWidget(f.ChkStartUp))->checkState(),
               Qt::PartiallyChecked);
-    EXPECT_EQ(qobject_cast<QComboBox*>(ui::qt::NativeWidget(f.CmbCheckDay))->currentIndex(), 2);
-    auto* button = qobject_cast<QPushButton*>(ui::qt::NativeWidget(f.CmdClose));
+    EXPECT_EQ(
+        qobject_cast<QComboBox*>(testing_support::NativeWidget(f.CmbCheckDay))->currentIndex(), 2);
+    auto* button = qobject_cast<QPushButton*>(testing_support::NativeWidget(f.CmdClose));
     EXPECT_EQ(button->text(), QStringLiteral("終了"));
     EXPECT_TRUE(button->isHidden());
     EXPECT_EQ(f.TxtEvent.Text(), u"誕生日");
@@ -308,7 +314,7 @@ TEST_F(FormTest, AHiddenFormsWindowGetsItsIconWhenFirstShown) {
     FrmIcon& f = ui::FormInstance<FrmIcon>();
     ASSERT_NE(f.hWnd(), 0);
     EXPECT_EQ(ui::IconPath(f.IconHandle()), iconFolder) << "the handle needs no icon read";
-    QWidget* window = ui::qt::NativeWindow(f);
+    QWidget* window = testing_support::NativeWindow(f);
     ASSERT_NE(window->windowHandle(), nullptr);
     EXPECT_TRUE(window->windowIcon().availableSizes().isEmpty());
     EXPECT_TRUE(window->windowHandle()->icon().isNull());
@@ -348,12 +354,27 @@ TEST_F(FormTest, UnloadAndReloadStartFromTheDesign) {
     EXPECT_EQ(journal, (std::vector<std::string>{"Load", "Unload", "Unload", "Load"}));
 }
 
+// The style's pixmaps are named after the palettes of the widgets they were drawn for, which no
+// later widget has: a window opened and closed all day would fill the cache to Qt's limit.
+TEST_F(FormTest, AnUnloadedWindowLeavesNothingInThePixmapCache) {
+    FrmProbe& f = TheProbe();
+    f.Show();
+    testing_support::NativeWindow(f)->grab();
+    QPixmap drawn(8, 8);
+    drawn.fill(Qt::red);
+    ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("drawn for the closed window"), drawn));
+    f.Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPixmap found;
+    EXPECT_FALSE(QPixmapCache::find(QStringLiteral("drawn for the closed window"), &found));
+}
+
 TEST_F(FormTest, ModalShowingReturnsWhenTheFormUnloads) {
     FrmProbe& f = TheProbe();
     bool sawModal = false;
-    ui::QueueModalAction([&](ui::Form& shown) {
+    testing_support::QueueModalAction([&](ui::Form& shown) {
         EXPECT_EQ(&shown, &f);
-        sawModal = QApplication::activeModalWidget() == ui::qt::NativeWindow(f);
+        sawModal = QApplication::activeModalWidget() == testing_support::NativeWindow(f);
         journal.push_back("inside");
         testing_support::Click(f.CmdSet);
         testing_support::Click(f.CmdClose);
@@ -399,15 +420,15 @@ TEST_F(FormTest, AnOwnedModalFormIsADialogTransientForItsOwnerAndCentredOnIt) {
     QPoint ownedCentre;
     QWindow* transientParent = nullptr;
     Qt::WindowType type = Qt::Widget;
-    ui::QueueModalAction([&](ui::Form& shown) {
-        QWidget* w = ui::qt::NativeWindow(shown);
+    testing_support::QueueModalAction([&](ui::Form& shown) {
+        QWidget* w = testing_support::NativeWindow(shown);
         ownedCentre = w->frameGeometry().center();
         transientParent = w->windowHandle()->transientParent();
         type = w->windowType();
         testing_support::Click(owned.CmdClose);
     });
     owned.Show(ui::vbModal, &owner);
-    QWidget* ownerWindow = ui::qt::NativeWindow(owner);
+    QWidget* ownerWindow = testing_support::NativeWindow(owner);
     EXPECT_LE((ownedCentre - ownerWindow->frameGeometry().center()).manhattanLength(), 2)
         << "within rounding";
     EXPECT_EQ(transientParent, ownerWindow->windowHandle());
@@ -439,12 +460,12 @@ TEST_F(FormTest, AnOwnerShownWhileItsModalChildIsOpenBringsTheChildToTheFront) {
         FrmProbe& owner = TheProbe();
         testing_support::ShowActive(owner);
         FrmOwned& owned = ui::FormInstance<FrmOwned>();
-        QWidget* ownerWindow = ui::qt::NativeWindow(owner);
+        QWidget* ownerWindow = testing_support::NativeWindow(owner);
         int ownerChain = 0;
         int ownedChain = 0;
         bool ownedActive = false;
-        ui::QueueModalAction([&](ui::Form& shown) {
-            QWidget* w = ui::qt::NativeWindow(shown);
+        testing_support::QueueModalAction([&](ui::Form& shown) {
+            QWidget* w = testing_support::NativeWindow(shown);
             // The child is the active window when the owner is asked.
             testing_support::MakeActive(w);
             c.ask(owner);
@@ -468,7 +489,7 @@ TEST_F(FormTest, AFormShownWithoutAnOwnerTakesNoneFromTheActiveWindow) {
     testing_support::ShowActive(active);
     FrmOwned& shown = ui::FormInstance<FrmOwned>();
     shown.Show();
-    QWidget* w = ui::qt::NativeWindow(shown);
+    QWidget* w = testing_support::NativeWindow(shown);
     EXPECT_EQ(w->windowHandle()->transientParent(), nullptr);
     EXPECT_EQ(w->windowType(), Qt::Window);
     shown.Unload();
@@ -476,11 +497,11 @@ TEST_F(FormTest, AFormShownWithoutAnOwnerTakesNoneFromTheActiveWindow) {
 
 TEST_F(FormTest, HidingAModalFormEndsItsShowingAndKeepsItLoaded) {
     FrmProbe& f = TheProbe();
-    ui::QueueModalAction([](ui::Form& shown) { shown.Hide(); });
+    testing_support::QueueModalAction([](ui::Form& shown) { shown.Hide(); });
     f.Show(ui::vbModal);
     EXPECT_TRUE(f.IsLoaded());
     EXPECT_FALSE(f.Visible());
-    EXPECT_EQ(ui::qt::NativeWindow(f)->windowModality(), Qt::NonModal);
+    EXPECT_EQ(testing_support::NativeWindow(f)->windowModality(), Qt::NonModal);
 }
 
 TEST_F(FormTest, WindowStateAndVisibility) {
@@ -517,10 +538,10 @@ TEST_F(FormTest, TheCloseBoxUnloadsUnlessTheFormHasNone) {
     FrmProbe& f = TheProbe();
     testing_support::ShowActive(f);
     f.SetCloseEnabled(false);
-    ui::qt::NativeWindow(f)->close();
+    testing_support::NativeWindow(f)->close();
     EXPECT_TRUE(f.IsLoaded());
     f.SetCloseEnabled(true);
-    ui::qt::NativeWindow(f)->close();
+    testing_support::NativeWindow(f)->close();
     EXPECT_FALSE(f.IsLoaded());
     EXPECT_EQ(journal, (std::vector<std::string>{"Load", "Unload"}));
 }
@@ -552,7 +573,7 @@ TEST_F(FormTest, AWindowManagerCloseOfAFormWithoutCloseBoxIsItsCloseButton) {
     testing_support::ShowActive(named);
     named.TxtLine.SetFocus();
     QApplication::processEvents();
-    ui::qt::NativeWindow(named)->close();
+    testing_support::NativeWindow(named)->close();
     EXPECT_FALSE(named.IsLoaded());
     EXPECT_EQ(journal, (std::vector<std::string>{"TxtLine_LostFocus", "CmdClose_Click", "Unload"}));
 
@@ -563,7 +584,7 @@ TEST_F(FormTest, AWindowManagerCloseOfAFormWithoutCloseBoxIsItsCloseButton) {
     QApplication::processEvents();
     testing_support::ShowActive(TheProbe());
     journal.clear();
-    ui::qt::NativeWindow(named)->close();
+    testing_support::NativeWindow(named)->close();
     EXPECT_FALSE(named.IsLoaded());
     EXPECT_EQ(journal, (std::vector<std::string>{"TxtLine_LostFocus", "CmdClose_Click", "Unload"}));
 
@@ -571,7 +592,7 @@ TEST_F(FormTest, AWindowManagerCloseOfAFormWithoutCloseBoxIsItsCloseButton) {
     journal.clear();
     auto& unnamed = ui::FormInstance<FrmBoxless<false>>();
     testing_support::ShowActive(unnamed);
-    ui::qt::NativeWindow(unnamed)->close();
+    testing_support::NativeWindow(unnamed)->close();
     EXPECT_FALSE(unnamed.IsLoaded());
     EXPECT_EQ(journal, (std::vector<std::string>{"Unload"}));
 }
@@ -584,8 +605,8 @@ TEST_F(FormTest, WindowUtilitiesKeepTheHandle) {
     f.SetCloseEnabled(false);
     EXPECT_TRUE(f.Topmost());
     EXPECT_FALSE(f.CloseEnabled());
-    EXPECT_TRUE(ui::qt::NativeWindow(f)->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_FALSE(ui::qt::NativeWindow(f)->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(testing_support::NativeWindow(f)->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(testing_support::NativeWindow(f)->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(f.Visible());
     EXPECT_EQ(f.hWnd(), hWnd) << "the tray and the window utilities hold the handle";
     EXPECT_EQ(ui::FormByHwnd(hWnd), &f);
@@ -594,8 +615,8 @@ TEST_F(FormTest, WindowUtilitiesKeepTheHandle) {
 TEST_F(FormTest, AHiddenMenuPopsUpAndItsChoiceRunsAfterItCloses) {
     FrmProbe& f = TheProbe();
     testing_support::ShowActive(f);
-    EXPECT_FALSE(ui::qt::NativeAction(f.MnuTray)->isVisible());
-    QMenu* menu = ui::qt::NativeMenu(f.MnuTray);
+    EXPECT_FALSE(testing_support::NativeAction(f.MnuTray)->isVisible());
+    QMenu* menu = testing_support::NativeMenu(f.MnuTray);
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_TRUE(menu->actions()[1]->isSeparator());
@@ -612,11 +633,11 @@ TEST_F(FormTest, AHiddenMenuPopsUpAndItsChoiceRunsAfterItCloses) {
 
 TEST_F(FormTest, MenuCaptionsKeepTheirAccessKeys) {
     FrmProbe& f = TheProbe();
-    EXPECT_EQ(ui::qt::NativeAction(f.MnuFile)->text(), QStringLiteral("ﾌｧｲﾙ(&F)"));
+    EXPECT_EQ(testing_support::NativeAction(f.MnuFile)->text(), QStringLiteral("ﾌｧｲﾙ(&F)"));
     EXPECT_EQ(f.MnuTraySet.Caption(), u"Soravinthequeの操作(&S)");
     EXPECT_EQ(f.MnuTrayLine.Caption(), u"-") << "a separator";
     f.MnuTraySet.SetEnabled(false);
-    EXPECT_FALSE(ui::qt::NativeAction(f.MnuTraySet)->isEnabled());
+    EXPECT_FALSE(testing_support::NativeAction(f.MnuTraySet)->isEnabled());
 }
 
 } // namespace

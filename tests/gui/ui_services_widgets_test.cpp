@@ -12,7 +12,8 @@
 #include <functional>
 
 #include "platform/event_pump.h"
-#include "ui/qt/native.h"
+#include "tests/support/native_qt.h"
+#include "ui/qt/toolkit_p.h"
 #include "ui/services.h"
 
 namespace {

@@ -34,8 +34,8 @@
 #include "store/event_store.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/gui_support.h"
+#include "tests/support/native_qt.h"
 #include "tests/support/temp_drive.h"
-#include "ui/qt/native.h"
 #include "ui/services.h"
 
 namespace {
@@ -149,7 +149,7 @@ protected:
         f.CmbDay.SetListIndex(23); // 1月24日: the day file 0124.edt
         if (c.write == Write::kDayFile) {
             testing_support::Click(f.CmdEdit(0));
-            QTest::keyClicks(ui::qt::NativeWidget(f.TxtEvent(0)), "Fault");
+            QTest::keyClicks(testing_support::NativeWidget(f.TxtEvent(0)), "Fault");
         } else {
             f.CmbCheckDay.SetListIndex(5);
         }
@@ -179,7 +179,7 @@ protected:
         const auto leaveOrClose = [&] {
             if (c.write == Write::kDayFile) {
                 // Enter leaves the line, which saves it.
-                QTest::keyClick(ui::qt::NativeWidget(f.TxtEvent(0)), Qt::Key_Return);
+                QTest::keyClick(testing_support::NativeWidget(f.TxtEvent(0)), Qt::Key_Return);
             } else {
                 // "閉じる" writes the settings.
                 testing_support::Click(f.CmdClose);
@@ -196,7 +196,7 @@ protected:
         chmod(Event().c_str(), 0755);
         if (c.write == Write::kDayFile) {
             testing_support::Click(f.CmdEdit(1));
-            QTest::keyClick(ui::qt::NativeWidget(f.TxtEvent(1)), Qt::Key_Return);
+            QTest::keyClick(testing_support::NativeWidget(f.TxtEvent(1)), Qt::Key_Return);
         } else {
             testing_support::Click(f.CmdClose);
         }

@@ -33,7 +33,7 @@ unmount_event() {
     fi
 }
 # The file system goes first, then the harness's clean-up with the script's status.
-trap 'status=$?; unmount_event; (exit $status); cleanup' EXIT
+trap 'status=$?; set +e; unmount_event; (exit $status); cleanup' EXIT
 
 if [[ $scenario == newline_folder ]]; then
     APP_DIR="$WORK/new"$'\n'"line"
@@ -99,6 +99,10 @@ pick() {
 }
 # Line $1 (0 to 4): its button, the typed text $2, Enter to leave it.
 edit_line() {
+    # Above any other program's windows at the same place, and with the keyboard.
+    xdotool windowraise "$reg"
+    xdotool windowactivate --sync "$reg" 2>/dev/null || xdotool windowfocus --sync "$reg" || true
+    sleep 0.2
     xdotool mousemove --window "$reg" 44 $((68 + 32 * $1)) click 1
     sleep 0.3
     xdotool type --delay 20 "$2"
@@ -205,6 +209,7 @@ two_instances)
     wait_for 150 main_window_visible || fail "the second program's window did not open"
     open_registration
     edit_line 1 "Theirs new"
+    # The second program's windows lie where the first's do: the first's go on top.
     APP_PID=$first
     reg=$first_reg
     edit_line 2 "Mine too"

@@ -17,9 +17,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "tests/support/native_qt.h"
 #include "tests/support/ui_doubles.h"
 #include "ui/form.h"
-#include "ui/qt/native.h"
 
 namespace testing_support {
 
@@ -34,7 +34,7 @@ inline void MakeActive(QWidget* w) {
 // Shows the form modeless and makes its window the active one.
 inline void ShowActive(ui::Form& form) {
     form.Show();
-    MakeActive(ui::qt::NativeWindow(form));
+    MakeActive(testing_support::NativeWindow(form));
 }
 
 // Where a frame draws its top border and its caption, in rows of its own picture: the border
@@ -77,7 +77,7 @@ inline FrameRows RowsOfFrame(QWidget* widget) {
 }
 
 inline void Click(ui::Control& control) {
-    QTest::mouseClick(ui::qt::NativeWidget(control), Qt::LeftButton);
+    QTest::mouseClick(testing_support::NativeWidget(control), Qt::LeftButton);
 }
 
 // Pastes the text through the box's own context menu, as a user choosing "Paste" there does.

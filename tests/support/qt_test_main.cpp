@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/support/modal_actions.h"
 #include "ui/services.h"
 #include "ui/toolkit.h"
 
@@ -21,6 +22,14 @@ public:
         return kind == ui::vbYesNo || kind == ui::vbYesNoCancel ? ui::vbNo : ui::vbOK;
     }
 };
+
+// An action queued for a modal showing that never came goes with its test.
+class ForgetModalActions : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo& info) override {
+        (void)info;
+        testing_support::ModalActions::Instance().queue.clear();
+    }
+};
 } // namespace
 
 int main(int argc, char** argv) {
@@ -28,6 +37,7 @@ int main(int argc, char** argv) {
     // A fixed logical DPI keeps twips and pixels at 15 to 1 whatever the host's screen says.
     setenv("QT_FONT_DPI", "96", 0);
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new ForgetModalActions);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     static int qtArgc = 1;
     static char* qtArgv[] = {argv[0], nullptr};

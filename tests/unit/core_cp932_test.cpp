@@ -112,6 +112,22 @@ TEST(Cp932, EveryByteAndBytePairIsReadAsTheConverterReadsIt) {
     }
 }
 
+TEST(Cp932, UnheldUnitsCountsWhatWouldBecomeAQuestionMark) {
+    const struct {
+        Text text;
+        size_t unheld;
+    } rows[] = {
+        {u"", 0},
+        {u"未登録?ｿﾗ", 0},    // "?" itself and half-width katakana are held
+        {u"caf\u00E9", 1},    // é is not
+        {u"a\U0001F600b", 2}, // nor either half of a surrogate pair
+        {u"\u00E9\u00E9", 2},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(core::cp932::UnheldUnits(r.text), r.unheld) << core::ToUtf8(r.text);
+    }
+}
+
 TEST(Cp932, EveryHeldCharacterSurvivesEncodeThenDecode) {
     size_t held = 0;
     for (uint32_t u = 0; u < 0x10000; ++u) {

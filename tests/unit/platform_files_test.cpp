@@ -22,6 +22,16 @@ using testing_support::TempDrive;
 
 using testing_support::ErrorOf;
 
+// Every line of the file, by ReadLines.
+std::vector<Text> ReadAllLines(core::TextView path) {
+    std::vector<Text> lines;
+    platform::ReadLines(path, [&](const Text& l) {
+        lines.push_back(l);
+        return true;
+    });
+    return lines;
+}
+
 TEST(Paths, WindowsFormMapsToNative) {
     TempDrive c(u'C');
     std::string native;
@@ -61,7 +71,7 @@ TEST(Paths, DotsStayInsideTheDrive) {
     EXPECT_EQ(native, "/etc");
     // A NUL would cut the native name short.
     EXPECT_FALSE(platform::ToNative(Text(u"C:\\a\0b", 6), native));
-    EXPECT_EQ(ErrorOf([] { platform::ReadAllLines(Text(u"C:\\a\0b", 6)); }), 52);
+    EXPECT_EQ(ErrorOf([] { ReadAllLines(Text(u"C:\\a\0b", 6)); }), 52);
 }
 
 // Changes the current folder for one test and goes back after it.
@@ -91,8 +101,8 @@ TEST(Paths, RelativePathsStartAtTheCurrentFolderAndStayInItsDrive) {
     EXPECT_EQ(native, c.Native() + "/a/b/x");
     ASSERT_TRUE(platform::ToNative(uR"(..\..\..\etc\secret)", native));
     EXPECT_EQ(native, c.Native() + "/etc/secret");
-    EXPECT_EQ(platform::ReadAllLines(uR"(..\..\..\..\etc\secret)"), std::vector<Text>{u"C's own"});
-    EXPECT_EQ(platform::ReadAllLines(u"x"), std::vector<Text>{u"in b"});
+    EXPECT_EQ(ReadAllLines(uR"(..\..\..\..\etc\secret)"), std::vector<Text>{u"C's own"});
+    EXPECT_EQ(ReadAllLines(u"x"), std::vector<Text>{u"in b"});
 }
 
 TEST(Paths, DeviceAndLongPrefixesAndServerNames) {
@@ -119,8 +129,7 @@ TEST(Paths, DeviceAndLongPrefixesAndServerNames) {
         if (!r.native.empty()) {
             EXPECT_EQ(native, c.Native() + r.native) << core::ToUtf8(r.path);
         } else {
-            EXPECT_EQ(ErrorOf([&] { platform::ReadAllLines(r.path); }), r.error)
-                << core::ToUtf8(r.path);
+            EXPECT_EQ(ErrorOf([&] { ReadAllLines(r.path); }), r.error) << core::ToUtf8(r.path);
             EXPECT_FALSE(platform::CanOpenForReading(r.path));
         }
     }
@@ -145,7 +154,7 @@ TEST(Paths, NativeNamesSurviveTheWindowsForm) {
         ASSERT_TRUE(platform::ToNative(windows, back)) << name;
         EXPECT_EQ(back, native) << name;
         c.Put(name + "/f", "kept");
-        EXPECT_EQ(platform::ReadAllLines(windows), std::vector<Text>{u"kept"}) << name;
+        EXPECT_EQ(ReadAllLines(windows), std::vector<Text>{u"kept"}) << name;
     }
     EXPECT_EQ(platform::FromNativeName("caf\xE9"), Text(u"caf\xDCE9"));
     std::string bytes;
@@ -198,7 +207,7 @@ TEST(Files, LineRule) {
     };
     for (const Row& r : rows) {
         c.Put("f.edt", r.bytes);
-        EXPECT_EQ(platform::ReadAllLines(u"C:\\f.edt"), r.lines) << r.name;
+        EXPECT_EQ(ReadAllLines(u"C:\\f.edt"), r.lines) << r.name;
     }
 }
 
@@ -211,9 +220,9 @@ TEST(Files, ReadStopsEarlyAndReportsErrors) {
         return false;
     });
     EXPECT_EQ(seen, std::vector<Text>{u"CHECK:1"});
-    EXPECT_EQ(ErrorOf([] { platform::ReadAllLines(u"C:\\missing.edt"); }), 53);
-    EXPECT_EQ(ErrorOf([] { platform::ReadAllLines(u"C:\\nofolder\\x.edt"); }), 76);
-    EXPECT_EQ(ErrorOf([] { platform::ReadAllLines(u"Q:\\x.edt"); }), 76);
+    EXPECT_EQ(ErrorOf([] { ReadAllLines(u"C:\\missing.edt"); }), 53);
+    EXPECT_EQ(ErrorOf([] { ReadAllLines(u"C:\\nofolder\\x.edt"); }), 76);
+    EXPECT_EQ(ErrorOf([] { ReadAllLines(u"Q:\\x.edt"); }), 76);
 }
 
 // The descriptors this process has open.
@@ -347,7 +356,7 @@ TEST(Files, OnlyRegularFilesAreRead) {
     ASSERT_EQ(symlink("/dev/zero", c.NativeOf("0102.edt").c_str()), 0);
     for (const Text& path : {Text(u"C:\\0101.edt"), Text(u"C:\\0102.edt")}) {
         EXPECT_FALSE(platform::CanOpenForReading(path)) << core::ToUtf8(path);
-        EXPECT_EQ(ErrorOf([&] { platform::ReadAllLines(path); }), 53) << core::ToUtf8(path);
+        EXPECT_EQ(ErrorOf([&] { ReadAllLines(path); }), 53) << core::ToUtf8(path);
     }
 }
 
@@ -379,7 +388,7 @@ TEST(Files, NamesAreFoundWithoutRegardToCase) {
     c.Put("Event/0126.eDT", "two\r\n");
     // Opening, the existence test, overwriting and deleting all find 0124.EDT.
     EXPECT_TRUE(platform::CanOpenForReading(u"C:\\event\\0124.edt"));
-    EXPECT_EQ(platform::ReadAllLines(u"C:\\event\\0124.edt"), std::vector<Text>{u"upper"});
+    EXPECT_EQ(ReadAllLines(u"C:\\event\\0124.edt"), std::vector<Text>{u"upper"});
     platform::WriteTextFile(u"C:\\Event\\0124.edt", {u"rewritten"});
     EXPECT_EQ(c.Get("Event/0124.EDT"), "rewritten\r\n");
     EXPECT_FALSE(c.Exists("Event/0124.edt"));
@@ -388,7 +397,7 @@ TEST(Files, NamesAreFoundWithoutRegardToCase) {
     platform::DeleteFile(u"C:\\Event\\0124.edt");
     EXPECT_FALSE(c.Exists("Event/0124.EDT"));
     // The exact name comes first; two names that differ only in case are not guessed between.
-    EXPECT_EQ(platform::ReadAllLines(u"C:\\Event\\0125.edt"), std::vector<Text>{u"exact"});
+    EXPECT_EQ(ReadAllLines(u"C:\\Event\\0125.edt"), std::vector<Text>{u"exact"});
     EXPECT_FALSE(platform::CanOpenForReading(u"C:\\Event\\0126.edt"));
     // A new file keeps the case it is written with.
     platform::WriteTextFile(u"C:\\Event\\0127.eDt", {u"new"});

@@ -155,6 +155,23 @@ TEST_F(Store, SaveDayInReadOnlyFolderRaisesAndKeepsTheFile) {
     chmod(c.NativeOf("Cal\\Event").c_str(), 0755);
 }
 
+// A day file without write permission is not replaced (root included, as the classic read-only
+// attribute is honoured): permission denied, naming the file, and the file as it was.
+TEST_F(Store, AReadOnlyDayFileIsNotReplaced) {
+    Day("0123", "old\r\n");
+    chmod(c.NativeOf("Cal\\Event\\0123.edt").c_str(), 0444);
+    try {
+        store::SaveDayLine(u"0123", 0, u"new");
+        ADD_FAILURE() << "no error raised";
+    } catch (const core::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), core::kPermissionDenied);
+        EXPECT_EQ(e.Detail(), u"C:\\Cal\\Event\\0123.edt");
+    }
+    EXPECT_EQ(c.Get("Cal\\Event\\0123.edt"), "old\r\n");
+    EXPECT_EQ(std::filesystem::status(c.NativeOf("Cal\\Event\\0123.edt")).permissions(),
+              std::filesystem::perms(0444));
+}
+
 TEST_F(Store, SaveDayWhereTheFolderIsAFileRaises) {
     c.Put("Bad\\Event", "not a folder");
     store::SetEventDir(u"C:\\Bad\\Event\\");

@@ -23,6 +23,7 @@
 #include "platform/x11_window.h"
 #include "ui/error_trap.h"
 #include "ui/form.h"
+#include "ui/modal_watch.h"
 #include "ui/qt/toolkit_p.h"
 #include "ui/toolkit.h"
 
@@ -88,6 +89,8 @@ FormPeer::FormPeer(Form& realised) : form(realised), window(std::make_unique<For
     surface = &c->surface;
     ApplyFlags();
     window->move(ToPixels(d.Left), ToPixels(d.Top));
+    // Once the window and its widgets are gone (after the members, when the signal comes).
+    connect(this, &QObject::destroyed, [] { ReleaseDrawingMemory(); });
 }
 
 FormPeer::~FormPeer() = default;
@@ -519,10 +522,8 @@ void Form::Show(int16_t Modal, Form* OwnerForm) {
     w->activateWindow();
     QEventLoop loop;
     p->modalLoop = &loop;
-    if (!qt::ModalActions().empty()) {
-        auto action = std::move(qt::ModalActions().front());
-        qt::ModalActions().pop_front();
-        QTimer::singleShot(0, &loop, [this, action] { action(*this); });
+    if (std::function<void()> first = CurrentModalWatch().FirstInside(*this)) {
+        QTimer::singleShot(0, &loop, std::move(first));
     }
     loop.exec();
     if (peer_ == p) {

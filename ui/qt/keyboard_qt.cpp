@@ -178,11 +178,8 @@ PressedCharacterScope::~PressedCharacterScope() {
 
 namespace {
 qsizetype UnheldUnits(const QString& text) {
-    qsizetype n = 0;
-    for (const QChar ch : text) {
-        n += core::cp932::Holds(ch.unicode()) ? 0 : 1;
-    }
-    return n;
+    return static_cast<qsizetype>(core::cp932::UnheldUnits(core::TextView(
+        reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()))));
 }
 } // namespace
 

@@ -1,11 +1,10 @@
 // The form registry: every form alive, the single instances and their reset, the lookup by
-// native handle, the icon handles, and the queue of actions for modal loops.
+// native handle and the icon handles.
 #include <QWidget>
 
 #include <algorithm>
 
 #include "ui/form.h"
-#include "ui/qt/native.h"
 #include "ui/qt/toolkit_p.h"
 
 namespace ui {
@@ -19,11 +18,6 @@ std::vector<Form*>& AllForms() {
 
 bool AnyFormIsLoaded() {
     return std::any_of(AllForms().begin(), AllForms().end(), [](Form* f) { return f->IsLoaded(); });
-}
-
-std::deque<std::function<void(Form&)>>& ModalActions() {
-    static std::deque<std::function<void(Form&)>> actions;
-    return actions;
 }
 
 namespace {
@@ -63,7 +57,6 @@ void DestroyForms() {
     for (auto it = instances.rbegin(); it != instances.rend(); ++it) {
         it->second();
     }
-    qt::ModalActions().clear();
 }
 
 Form* FormByHwnd(int64_t hWnd) {
@@ -73,7 +66,7 @@ Form* FormByHwnd(int64_t hWnd) {
     for (Form* f : qt::AllForms()) {
         // A form without widgets has no handle yet.
         if (f->HasWidgets() &&
-            static_cast<int64_t>(qt::NativeWindow(*f)->internalWinId()) == hWnd) {
+            static_cast<int64_t>(qt::FormPeer::Of(*f).window->internalWinId()) == hWnd) {
             return f;
         }
     }
@@ -89,7 +82,7 @@ Control* ControlByHwnd(int64_t hWnd) {
             continue; // controls without widgets have no handle yet
         }
         for (Control* c : f->Controls()) {
-            if (static_cast<int64_t>(qt::NativeWidget(*c)->internalWinId()) == hWnd) {
+            if (static_cast<int64_t>(qt::FormPeer::Of(*c).widget->internalWinId()) == hWnd) {
                 return c;
             }
         }
@@ -112,10 +105,6 @@ core::Text IconPath(int64_t iconHandle) {
         return {};
     }
     return paths[static_cast<size_t>(iconHandle - 1)].toStdU16String();
-}
-
-void QueueModalAction(std::function<void(Form&)> action) {
-    qt::ModalActions().push_back(std::move(action));
 }
 
 } // namespace ui

@@ -12,7 +12,6 @@
 
 #include <vector>
 
-#include "ui/qt/native.h"
 #include "ui/qt/toolkit_p.h"
 #include "ui/services.h"
 

@@ -28,6 +28,7 @@
 #include "ui/design.h"
 #include "ui/form.h"
 #include "ui/menu.h"
+#include "ui/services.h"
 
 class QAction;
 class QInputMethodEvent;
@@ -391,8 +392,6 @@ int OneRowBarHeight(QMenuBar& bar);
 // Every form constructed and not yet destroyed, in construction order.
 std::vector<Form*>& AllForms();
 bool AnyFormIsLoaded();
-// The actions QueueModalAction queued, for the next modal loops.
-std::deque<std::function<void(Form&)>>& ModalActions();
 // The icon handle of an icon file (IconPath turns it back).
 int64_t IconHandleOf(const QString& path);
 
@@ -401,10 +400,15 @@ int64_t IconHandleOf(const QString& path);
 // True while RunProgram's loop runs: unloading the last form then ends it.
 bool QuitWhenNoFormIsLoaded();
 void InstallDefaultServices();
+// The toolkit's own message boxes (QMessageBox with Japanese buttons), the default service.
+MessageBoxService& ToolkitMessageBoxes();
 // The application's style: BASE (which it takes over) with the extension buttons' arrows read
 // without loading the image plugins.
 QStyle* MakeApplicationStyle(QStyle* base);
 // The name of the style Qt chose for the application, under the toolkit's own proxy over it.
 QString BaseStyleName();
+// What a closed window leaves for the drawing of others: the style's cached pixmaps and the
+// heap's free pages.
+void ReleaseDrawingMemory();
 
 } // namespace ui::qt

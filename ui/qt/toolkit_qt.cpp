@@ -6,10 +6,13 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QThread>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,7 +25,6 @@
 #include "ui/error_trap.h"
 #include "ui/form.h"
 #include "ui/platform_hooks.h"
-#include "ui/qt/native.h"
 #include "ui/qt/toolkit_p.h"
 #include "ui/services.h"
 #include "ui/toolkit.h"
@@ -86,6 +88,12 @@ void WatchingTheDisplay(QtMsgType type, const QMessageLogContext& context, const
 namespace {
 QApplication* application = nullptr;
 bool running = false;
+// The style keeps the pixmaps of what it drew in Qt's pixmap cache, named after the palette
+// they were drawn with; every widget made anew has a palette of its own, so the names of a
+// closed window's widgets are never asked for again and the cache would only stop at Qt's
+// limit of 10 MB. What one screen of windows draws is a few hundred kB: a limit of that size
+// keeps every repaint a hit.
+constexpr int kStylePixmapCacheKb = 1024;
 
 // An extension arrow of the base style: the base style's own icon, made when a picture of it
 // is first asked for. Qt's own styles make it from their resource pictures with
@@ -196,6 +204,14 @@ bool qt::QuitWhenNoFormIsLoaded() {
     return running;
 }
 
+void qt::ReleaseDrawingMemory() {
+    // A closed window's pixmaps are dropped (the windows still shown draw theirs again once),
+    // and the heap's free pages, which the many small images of a window leave scattered, go
+    // back to the system: a window opened and closed all day leaves nothing behind.
+    QPixmapCache::clear();
+    malloc_trim(0);
+}
+
 bool ToolkitStarted() {
     return application != nullptr;
 }
@@ -208,6 +224,7 @@ void StartToolkit(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // Before any widget: the style Qt made becomes the base and goes with the proxy.
     QApplication::setStyle(qt::MakeApplicationStyle(QApplication::style()));
+    QPixmapCache::setCacheLimit(kStylePixmapCacheKb);
     // The windows ask for the classic Japanese fonts by name; these are the installed ones
     // that carry kanji and half-width katakana.
     const QStringList gothicP = {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};

@@ -55,8 +55,8 @@ QMenu* MenuPeer::TrayMenuFor(Form& form) {
     QMenu* mirror = tray.mirror.get();
     mirror->clear();
     // Built again whenever the form's menus were: an unloaded form that loads again.
-    const auto build = [&tray, mirror](auto& self, Menu& menu, QMenu& into) -> void {
-        for (Menu* item : menu.Items()) {
+    const auto build = [&tray, mirror](auto& self, Menu& owner, QMenu& into) -> void {
+        for (Menu* item : owner.Items()) {
             QAction* from = item->Realised().action;
             QAction* to = nullptr;
             if (from->isSeparator()) {
