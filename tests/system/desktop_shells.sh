@@ -371,8 +371,7 @@ check_tray_menu() {
     esac
     # The items chosen from the menu the shell shows on a right click of the icon, by hand.
     host_menu 'Soravinthequeの操作' s 1
-    wait_for 100 main_window_visible || fail "\"Soravinthequeの操作\" showed no window"
-    w=$(main_window_visible | head -1)
+    w=$(event_window 100) || fail "\"Soravinthequeの操作\" showed no window"
     wait_for 50 shown_normal "$w" || fail "\"Soravinthequeの操作\": $(describe "$w")"
     # Nothing was left waiting inside a call of the host: the icon still answers at once.
     if [[ $SHELL_TRAY == sni ]]; then
@@ -395,7 +394,7 @@ check_tray_menu() {
 # normal each time, and the program asked for no activation without a time.
 check_round_trips() {
     local w start trip gaps=(0 0.05 0.2 0.5)
-    w=$(main_window_visible | head -1)
+    w=$(event_window) || fail "no event window"
     wait_for 50 shown_normal "$w" || fail "the event window did not open normal: $(describe "$w")"
     first_click "$w"
     start=$(position "$w")
@@ -439,7 +438,7 @@ open_registration() {
 # brings it to the front.
 check_dialogs() {
     local w reg about
-    w=$(main_window_visible | head -1)
+    w=$(event_window) || fail "no event window"
     first_click "$w"
     # "About(A)" on the menu bar, then its one item.
     xdotool mousemove --window "$w" 80 8
@@ -499,8 +498,7 @@ check_modal() {
     for ending in tray_exit operate_exit minimised_exit sigterm; do
         [[ $ending != sigterm && $SHELL_TRAY == none ]] && continue
         start_program
-        wait_for 150 main_window_visible || fail "the event window did not appear"
-        w=$(main_window_visible | head -1)
+        w=$(event_window 150) || fail "the event window did not appear"
         [[ $SHELL_TRAY == none ]] || wait_for 100 tray_icon_there || fail "no tray icon"
         wait_for 50 shown_normal "$w" || fail "the event window did not open normal: $(describe "$w")"
         sleep 1
@@ -529,7 +527,7 @@ check_modal() {
 check_tray_off_on() {
     local w
     [[ $SHELL_TRAY == none ]] && return 0
-    w=$(main_window_visible | head -1)
+    w=$(event_window) || fail "no event window"
     first_click "$w"
     click_button "$w" 136
     wait_for 50 hidden "$w" || fail "\"ﾀｽｸﾄﾚｲへ\" left $(describe "$w")"
@@ -630,7 +628,23 @@ check_log_on() {
         ((red >= 8)) || fail "the top bar does not show the icon ($red red pixels)"
     fi
     tray_activate
-    wait_for 50 main_window_visible || fail "the icon after the log-on showed no window"
+    event_window >/dev/null || fail "the icon after the log-on showed no window"
+}
+
+# The id of the shown event window, waited for up to $1 tenths of a second. A window of the
+# program that goes in the middle of xdotool's search ends the search with an X error: the
+# search is then asked again.
+event_window() {
+    local w
+    for _ in $(seq "${1:-50}"); do
+        w=$(main_window_visible 2>/dev/null | head -1) || true
+        if [[ -n $w ]]; then
+            echo "$w"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
 }
 
 main_window_mapped() { # the event window, shown or minimised (mapped by the window manager)
@@ -677,7 +691,7 @@ tray_menu)
 round_trips | tray_off_on | dialogs)
     put_event "$(day_key 0)" "Today"
     start_program
-    wait_for 150 main_window_visible || fail "the event window did not appear"
+    event_window 150 >/dev/null || fail "the event window did not appear"
     [[ $SHELL_TRAY == none ]] || wait_for 150 tray_icon_there || fail "no tray icon"
     "check_$check"
     ;;

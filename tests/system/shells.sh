@@ -26,6 +26,9 @@ BUS_PIDS=()
 # folder they write is removed.
 shell_cleanup() {
     local status=$? bus child started=()
+    # A trap runs under the script's set -e: the status handed on below must not end it
+    # before cleanup has ended every process.
+    set +e
     for bus in ${DBUS_PID:-} "${BUS_PIDS[@]}"; do
         for child in $(pgrep -P "$bus" 2>/dev/null); do
             started+=("$child")
