@@ -19,6 +19,15 @@ int main(int argc, char** argv) {
     }
     if (!instance->Runs()) {
         std::fprintf(stderr, "soravintheque: %s\n", instance->Refusal().c_str());
+        // A start from the desktop or its menu has nobody reading the standard error: where
+        // there is a display, a box says it too, and the start ends once it is answered.
+        if (platform::NoDisplayLine(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                    std::getenv("WAYLAND_SOCKET"), std::getenv("QT_QPA_PLATFORM"))
+                .empty()) {
+            platform::StartOnDisplay([&] { ui::StartToolkit(argc, argv); });
+            MdlMain::SayNotStarted(instance->Unanswered(), instance->Refusal());
+            ui::EndToolkit();
+        }
         return 1;
     }
     platform::StartOnDisplay([&] { ui::StartToolkit(argc, argv); });

@@ -129,6 +129,19 @@ void Main() {
     frmEvent.GoToTray();
 }
 
+void SayNotStarted(bool unanswered, const std::string& why) {
+    const QString platformName = QGuiApplication::platformName();
+    if (ui::InstalledMessageBoxService() == nullptr &&
+        (platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal"))) {
+        return;
+    }
+    const core::Text reason =
+        unanswered ? u"起動中のSoravinthequeが応答しないため、起動できません"
+                     u"（停止している可能性があります）。\r\n"
+                   : u"起動中のSoravinthequeを確認できないため、起動できません。\r\n";
+    ui::MsgBox(reason + platform::FromNativeName(why), ui::vbCritical, u"Soravintheque");
+}
+
 void WatchDateChange() {
     platform::CurrentDateChangeWatch().Start([] { ui::AfterHandlers(RemindIfDateChanged); });
     ui::AfterHandlers(RemindIfDateChanged);

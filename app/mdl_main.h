@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/task_tray.h"
 #include "core/text.h"
@@ -41,6 +42,13 @@ using store::ReadCheckDays;
 // with events, or stays as it is and shows the new today without events. The change waits
 // while a handler runs, so a modal window open across midnight is left alone until it closes.
 void WatchDateChange();
+
+// Tells a start that may not run why, in a box as well as the line on the standard error
+// (a start from the desktop has nobody reading that): a running instance that did not answer in
+// time (`unanswered`, it may be stopped) or no private place for the one-instance check. `why`
+// is the refusal's own words, natively. The toolkit must have started; on a platform without a
+// screen (offscreen, minimal) nobody could answer the box, and none is shown.
+void SayNotStarted(bool unanswered, const std::string& why);
 
 // Ends the program cleanly when the desktop session ends: SIGTERM, SIGHUP and SIGINT (through a
 // self-pipe into the event loop) and the session manager's quit end it as the event window's

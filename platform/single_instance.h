@@ -53,6 +53,9 @@ public:
     // Why a start that neither runs nor handed over must not run: the instance did not answer
     // in time (it may be stopped), or no place could be had.
     const std::string& Refusal() const { return refusal_; }
+    // The refusal is that a running instance, or another start holding the lock, did not
+    // answer in time (rather than that no place for the check could be had).
+    bool Unanswered() const { return unanswered_; }
 
     // Calls onRequest from the event loop whenever a later start of the user's asks; needs the
     // application object. Does nothing unless this start runs. At most a few connections are
@@ -65,6 +68,7 @@ private:
     struct Server;
     bool runs_ = false;
     bool handedOver_ = false;
+    bool unanswered_ = false;
     std::string refusal_;
     posix::Fd lock_;      // held while this process is the instance (none for an abstract name)
     posix::Fd listening_; // the socket later starts connect to

@@ -489,6 +489,7 @@ std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>& p
                 claim->handedOver_ = true;
                 return claim;
             case Asked::kSilent:
+                claim->unanswered_ = true;
                 return refuse("the running instance (process " + std::to_string(peer) +
                               ") did not answer within " + Seconds(answerMs) +
                               "; it may be stopped");
@@ -547,6 +548,7 @@ std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>& p
                 break;
             }
             if (MsLeft(deadline) == 0) {
+                claim->unanswered_ = true;
                 return refuse("another start of this program (at " + where +
                               ") did not answer within " + Seconds(answerMs) +
                               "; it may be stopped");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace platform::x11 {
 
@@ -27,11 +28,26 @@ void ForgetRestore(uintptr_t window);
 
 // Asks the window manager to activate a shown window, stamped with the X server's time of
 // this moment (focus-stealing prevention weighs it against the user's last input elsewhere).
-void Activate(uintptr_t window);
+// False where no X window manager is there to ask or the window is not mapped (yet): the
+// caller asks the toolkit instead.
+bool Activate(uintptr_t window);
 
 // Before an unmapped window is mapped: an owned window has no task bar or pager entry of its
 // own (its owner has one); an unowned one loses those marks.
 void SetOwned(uintptr_t window, bool owned);
+
+// Where the window's client area is on the screen (root coordinates), while it is mapped.
+struct Place {
+    int x = 0;
+    int y = 0;
+};
+std::optional<Place> ClientPlace(uintptr_t window);
+
+// After a window hidden at PLACE is shown again: once the window manager has mapped it, its
+// client area goes back exactly there, wherever the manager put it from the hints it read at
+// the map (some take the client's position for the frame's, and the window climbs by the
+// height of its title bar at each round trip).
+void KeepPlace(uintptr_t window, Place place);
 
 // The buttons and functions a window offers, from its design.
 struct Decorations {

@@ -261,14 +261,90 @@ void ForgetRestore(uintptr_t window) {
     }
 }
 
-void Activate(uintptr_t window) {
+bool Activate(uintptr_t window) {
     xcb_connection_t* c = Connection();
     const auto w = static_cast<xcb_window_t>(window);
     if (c == nullptr || w == XCB_WINDOW_NONE || !WindowManagerRuns(c)) {
-        return;
+        return false;
+    }
+    // A window on its way to being mapped: a manager that is still mapping it (after it was
+    // minimised, xfwm4) can take the request for a change of state and leave it marked hidden.
+    if (const std::optional<uint8_t> map = MapState(c, w); !map || *map != XCB_MAP_STATE_VIEWABLE) {
+        return false;
+    }
+    // A manager that takes no activation requests (Xwayland's own under some compositors)
+    // leaves the focus to the toolkit's way.
+    const std::vector<uint32_t> supported = Property32(c, Root(c), Atom(c, "_NET_SUPPORTED"));
+    if (std::find(supported.begin(), supported.end(), Atom(c, "_NET_ACTIVE_WINDOW")) ==
+        supported.end()) {
+        return false;
     }
     AskActivation(c, w);
     xcb_flush(c);
+    return true;
+}
+
+std::optional<Place> ClientPlace(uintptr_t window) {
+    xcb_connection_t* c = Connection();
+    const auto w = static_cast<xcb_window_t>(window);
+    if (c == nullptr || w == XCB_WINDOW_NONE) {
+        return std::nullopt;
+    }
+    const std::optional<uint8_t> map = MapState(c, w);
+    if (!map || *map != XCB_MAP_STATE_VIEWABLE) {
+        return std::nullopt;
+    }
+    const auto r = Own(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, w, Root(c), 0, 0), nullptr));
+    if (r == nullptr) {
+        return std::nullopt;
+    }
+    return Place{r->dst_x, r->dst_y};
+}
+
+void KeepPlace(uintptr_t window, Place place) {
+    xcb_connection_t* c = Connection();
+    const auto w = static_cast<xcb_window_t>(window);
+    if (c == nullptr || w == XCB_WINDOW_NONE || !WindowManagerRuns(c)) {
+        return; // without a manager the client is where the program put it
+    }
+    auto* timer = new QTimer();
+    timer->setInterval(kWatchIntervalMs / 2);
+    QObject::connect(timer, &QTimer::timeout, [timer, window, place, ticks = 0]() mutable {
+        xcb_connection_t* cc = Connection();
+        const auto xw = static_cast<xcb_window_t>(window);
+        const std::optional<uint8_t> map = cc != nullptr ? MapState(cc, xw) : std::nullopt;
+        if (!map || ++ticks >= 2 * kWatchTicks) {
+            timer->deleteLater();
+            return;
+        }
+        // Mapped and framed: the manager has placed it.
+        if (*map != XCB_MAP_STATE_VIEWABLE || Property32(cc, xw, Atom(cc, "WM_STATE")).empty()) {
+            return;
+        }
+        const std::optional<Place> now = ClientPlace(window);
+        if (now && (now->x != place.x || now->y != place.y)) {
+            // _NET_MOVERESIZE_WINDOW with static gravity: the position is the client's own,
+            // whatever gravity the hints give and however large the frame is.
+            constexpr uint32_t kStaticGravity = 10, kXY = (1u << 8) | (1u << 9);
+            constexpr uint32_t kFromPager = 2u << 12;
+            xcb_client_message_event_t event{};
+            event.response_type = XCB_CLIENT_MESSAGE;
+            event.format = 32;
+            event.window = xw;
+            event.type = Atom(cc, "_NET_MOVERESIZE_WINDOW");
+            event.data.data32[0] = kStaticGravity | kXY | kFromPager;
+            event.data.data32[1] = static_cast<uint32_t>(place.x);
+            event.data.data32[2] = static_cast<uint32_t>(place.y);
+            xcb_send_event(cc, 0, Root(cc),
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&event));
+            xcb_flush(cc);
+        }
+        timer->deleteLater();
+    });
+    timer->start();
 }
 
 void SetOwned(uintptr_t window, bool owned) {

@@ -95,6 +95,21 @@ void RemoveStaleTemporaries() {
     platform::RemoveStaleTemporaries(eventDir, kTemporaryMark, kStaleTemporarySeconds);
 }
 
+// Makes every missing level of a folder, as DirMake does but without letting waiting window
+// events run: a save runs inside a handler, and nothing may cut into it.
+void MakeFoldersQuietly(const Text& folder) {
+    for (size_t i = 1; i < folder.size(); ++i) {
+        if (folder[i] != u'\\' || folder[i - 1] == u':' || folder[i - 1] == u'\\') {
+            continue;
+        }
+        try {
+            platform::CreateFolder(core::TextView(folder).substr(0, i));
+        } catch (const std::exception&) {
+            // The write that follows tells why the folder is not there.
+        }
+    }
+}
+
 // Writes a stored file: `change` makes the new lines from the lines on disk now (read again
 // here, so a change made since by another writer is kept) and returns false when there is
 // nothing to write. The file is replaced only if it is still what was read; otherwise it is
@@ -117,7 +132,7 @@ StoredLines WriteStored(const Text& path,
             return now;
         }
         if (!platform::IsFolder(eventDir)) {
-            toollib::Shared().DirMake(eventDir);
+            MakeFoldersQuietly(eventDir);
         }
         if (platform::ReplaceFile(path, bytes, kTemporaryMark,
                                   std::optional<std::optional<platform::FileStamp>>(now.stamp))) {

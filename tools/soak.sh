@@ -2,7 +2,7 @@
 # Memory, descriptors and threads of the real program over a long run of what a user does all
 # day, under Xvfb with trayer as the tray host, every action through X:
 #
-#   tools/soak.sh MINUTES [PROGRAM]
+#   tools/soak.sh [--record] MINUTES [PROGRAM]
 #
 # One round: a left click on the tray icon shows the event window; the day buttons step to the
 # last day of the look-ahead and back; "ｲﾍﾞﾝﾄ登録" opens the registration window, where the
@@ -15,15 +15,21 @@
 #
 # PROGRAM defaults to a RelWithDebInfo build in build/soak. SORA_SOAK_WRAP runs the program
 # under a tool ("heaptrack -o /tmp/soak" or "valgrind --tool=massif ..."): the figures are then
-# the tool's process's.
+# the tool's process's. With --record the output becomes the soak section of
+# docs/performance.md (the start-up harness writes the rest of it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-minutes=${1:?usage: tools/soak.sh MINUTES [PROGRAM]}
+record=0
+if [[ ${1:-} == --record ]]; then
+    record=1
+    shift
+fi
+minutes=${1:?usage: tools/soak.sh [--record] MINUTES [PROGRAM]}
 program=${2:-}
 if [[ -z $program ]]; then
     cmake -S "$root" -B "$root/build/soak" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DSORA_WERROR=ON -DSORA_TESTS=OFF -DSORA_BENCH=OFF >/dev/null
-    cmake --build "$root/build/soak" --parallel 8 --target soravintheque >/dev/null
+    cmake --build "$root/build/soak" --parallel "${SORA_JOBS:-8}" --target soravintheque >/dev/null
     program="$root/build/soak/app/soravintheque"
 fi
 
@@ -191,6 +197,12 @@ figures() { # -> "rss_kb hwm_kb fds threads anon_kb file_kb" of the measured pro
         "/proc/$app/status"
 }
 
+if ((record)); then
+    load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+    exec 4>&1
+    exec > >(tee "$work/output.txt" >&4)
+    tee_pid=$!
+fi
 echo "== soak: $minutes minutes, program $program${SORA_SOAK_WRAP:+ under $SORA_SOAK_WRAP}"
 printf '%6s %7s %10s %10s %6s %8s %10s %10s\n' minute rounds "rss kB" "peak kB" fds threads \
     "anon kB" "file kB"
@@ -233,3 +245,27 @@ ratio=$(awk -v a="$hwmN" -v b="$hwm1" 'BEGIN {printf "%.3f", a / b}')
 echo "peak after round one $hwm1 kB, at the end $hwmN kB: ratio $ratio" \
     "(goal <= 1.10: $(awk -v r="$ratio" 'BEGIN {print (r <= 1.10) ? "met" : "MISSED"}'))"
 echo "descriptors $fds1 -> $fdsN, threads $thr1 -> $thrN"
+
+if ((record)); then
+    load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+    exec >&4 4>&-
+    wait "$tee_pid" 2>/dev/null || true
+    doc="$root/docs/performance.md"
+    mkdir -p "$root/docs"
+    [[ -f $doc ]] || printf '# Performance\n' >"$doc"
+    # Everything before this section stays as the start-up harness wrote it.
+    sed -i '/^## Soak/,$d' "$doc"
+    {
+        echo "## Soak"
+        echo
+        echo "Written by \`tools/soak.sh --record $minutes\` on $(date -u '+%Y-%m-%d %H:%M UTC'):" \
+            "$(nproc) cores, load average $load_before before and $load_after after. Each round, through X:"
+        echo "a left click on the tray icon, the day buttons to the last day of the look-ahead and back,"
+        echo "the registration window with tomorrow picked and a line saved, closed, and \"ﾀｽｸﾄﾚｲへ\"."
+        echo
+        echo '```'
+        cat "$work/output.txt"
+        echo '```'
+    } >>"$doc"
+    echo "soak: recorded in $doc" >&2
+fi

@@ -2,7 +2,8 @@
 # Start-up, memory and idle cost of the program against the floor (a bare Qt tray program), in
 # one run under Xvfb with trayer as the tray host, followed by the library benchmark:
 #
-#   tools/startup_harness.sh [--record] [RUNS]   (RUNS per case, at least 30; default 30)
+#   tools/startup_harness.sh [--record] [--shells[=SHELL,...]] [RUNS]
+#                                               (RUNS per case, at least 30; default 30)
 #
 # - start-up: the time from the fork to the first paint, program and floor alternating, for the
 #   event window (an event at today + 1) and for the tray icon (no events); medians, min, max
@@ -17,6 +18,9 @@
 # - peak resident memory of both (/usr/bin/time -v);
 # - the normal build left in the tray for 10 s: wake-ups (voluntary and involuntary context
 #   switches of every thread, from /proc) and system calls (strace -c -f);
+# - with --shells, the same idle case under each real desktop shell (tools/idle_shell.sh;
+#   all of them, or those named: xfce, xfce-xembed, lxqt, plasma, gnome, gnome-appindicator),
+#   each on a display and session bus of its own;
 # - a second start of the program waiting in the tray: the time to hand over and end;
 # - the library benchmark with its ratios against the naive references.
 # Set SORA_HARNESS_SKIP_BENCH=1 to leave the library benchmark out. With --record the whole
@@ -24,10 +28,20 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 record=0
-if [[ ${1:-} == --record ]]; then
-    record=1
+shells=()
+all_shells=(xfce xfce-xembed lxqt plasma gnome gnome-appindicator)
+while [[ ${1:-} == --* ]]; do
+    case $1 in
+    --record) record=1 ;;
+    --shells) shells=("${all_shells[@]}") ;;
+    --shells=*) IFS=, read -ra shells <<<"${1#--shells=}" ;;
+    *)
+        echo "usage: tools/startup_harness.sh [--record] [--shells[=SHELL,...]] [RUNS]" >&2
+        exit 2
+        ;;
+    esac
     shift
-fi
+done
 runs=${1:-30}
 if ((runs < 30)); then
     echo "startup_harness: at least 30 runs per case" >&2
@@ -40,10 +54,10 @@ plain_dir="$root/build/harness"
 echo "== building the measuring build (probe) and the normal build"
 cmake -S "$root" -B "$probe_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORA_WERROR=ON -DSORA_TESTS=OFF \
     -DSORA_BENCH=ON -DSORA_STARTUP_PROBE=ON >/dev/null
-cmake --build "$probe_dir" --parallel "$(nproc)" --target soravintheque floor launch_timer library_bench
+cmake --build "$probe_dir" --parallel "${SORA_JOBS:-$(nproc)}" --target soravintheque floor launch_timer library_bench
 cmake -S "$root" -B "$plain_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORA_WERROR=ON -DSORA_TESTS=OFF \
     -DSORA_BENCH=OFF >/dev/null
-cmake --build "$plain_dir" --parallel "$(nproc)" --target soravintheque
+cmake --build "$plain_dir" --parallel "${SORA_JOBS:-$(nproc)}" --target soravintheque
 
 work=$(mktemp -d /tmp/sora-harness.XXXXXX)
 # On a busy machine the other processes' load shows in every start: run the display, the tray
@@ -305,6 +319,20 @@ if [[ $calls -ne 0 ]]; then
     sed -n '1,25p' "$work/strace.txt"
 fi
 
+if ((${#shells[@]} > 0)); then
+    echo
+    echo "== idle under the desktop shells: the normal build with no events, 10 s each"
+    for shell in "${shells[@]}"; do
+        shell_rc=0
+        "$root/tools/idle_shell.sh" "$shell" "$plain_dir/app/soravintheque" 2>"$work/shell.err" ||
+            shell_rc=$?
+        if ((shell_rc != 0 && shell_rc != 77)); then
+            echo "idle under $shell: the shell's run failed (goal 0: MISSED)"
+            sed 's/^/    /' "$work/shell.err"
+        fi
+    done
+fi
+
 echo
 echo "== one instance per program folder: a second start while the program waits in the tray"
 # Each one hands over (the window shows, as a left click on the icon does) and ends; the
@@ -364,6 +392,11 @@ if ((record)); then
     wait "$tee_pid" 2>/dev/null || true
     doc="$root/docs/performance.md"
     mkdir -p "$root/docs"
+    # The soak's section (tools/soak.sh --record) stays.
+    soak_section=
+    if [[ -f $doc ]]; then
+        soak_section=$(sed -n '/^## Soak/,$p' "$doc")
+    fi
     {
         echo "# Performance"
         echo
@@ -386,6 +419,10 @@ if ((record)); then
         echo '```'
         sed -n '/^== start-up/,$p' "$work/output.txt"
         echo '```'
+        if [[ -n $soak_section ]]; then
+            echo
+            echo "$soak_section"
+        fi
     } >"$doc"
     echo "startup_harness: recorded in $doc" >&2
 fi

@@ -66,7 +66,9 @@ public:
     ~Form() override;
 
     // Loads if needed and shows. vbModal returns when the form is unloaded; meanwhile the other
-    // forms take no input. Owner: the form to centre on (vbStartUpOwner) and to stay above.
+    // forms take no input (with an owner: the owner and its owners; the tray icon still does).
+    // Owner: the form to centre on (vbStartUpOwner), to stay above as its dialog, and to be
+    // brought to the front with; a form this one owns is refused as its owner.
     void Show(int16_t Modal = vbModeless, Form* OwnerForm = nullptr);
     void Hide();
     // Loads without showing (raises Form_Load once per load). The widgets of a form loaded

@@ -72,6 +72,32 @@ TEST_F(MainTest, RefusesAProgramFolderWindowsFormCannotName) {
     }
 }
 
+// A start that may not run says why in a notice of the program's, its cause in words and the
+// refusal's own after them: an instance that did not answer, or no place for the check.
+TEST_F(MainTest, AStartThatMayNotRunSaysWhyInABox) {
+    struct Row {
+        bool unanswered;
+        std::string why;
+        Text cause;
+    };
+    const Row rows[] = {
+        {true, "the running instance (process 42) did not answer within 5 s; it may be stopped",
+         u"応答しない"},
+        {false, "no private place for the one-instance check: /run/user/1000 is open to others",
+         u"確認できない"},
+    };
+    for (const Row& r : rows) {
+        boxes.calls.clear();
+        MdlMain::SayNotStarted(r.unanswered, "not started: " + r.why);
+        ASSERT_EQ(boxes.calls.size(), 1u) << r.why;
+        const auto& box = boxes.calls[0];
+        EXPECT_EQ(box.buttons, ui::vbOKOnly + ui::vbCritical) << r.why;
+        EXPECT_EQ(box.title, u"Soravintheque");
+        EXPECT_NE(box.prompt.find(r.cause), Text::npos) << r.why;
+        EXPECT_NE(box.prompt.find(platform::FromNativeName(r.why)), Text::npos) << r.why;
+    }
+}
+
 TEST_F(MainTest, NoEventsLeavesOnlyTheIcon) {
     MdlMain::Main();
     forms::FrmEvent& f = TheFrmEvent();

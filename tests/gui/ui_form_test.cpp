@@ -484,6 +484,51 @@ TEST_F(FormTest, AnOwnerShownWhileItsModalChildIsOpenBringsTheChildToTheFront) {
     }
 }
 
+// Whether Qt holds a window's input back for a modal one: it tells the window so.
+class BlockWatch : public QObject {
+public:
+    explicit BlockWatch(QWidget* w) { w->installEventFilter(this); }
+    bool blocked = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked) {
+            blocked = true;
+        } else if (event->type() == QEvent::WindowUnblocked) {
+            blocked = false;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// An owned modal form blocks its owner; a window that is no form (the tray icon's) still takes
+// clicks, so the icon can bring the modal form to the front. Without an owner, nothing else
+// takes input.
+TEST_F(FormTest, AModalFormBlocksItsOwnerButNotTheTrayIcon) {
+    for (const bool owned : {true, false}) {
+        SCOPED_TRACE(owned ? "owned" : "without an owner");
+        FrmProbe& owner = TheProbe();
+        testing_support::ShowActive(owner);
+        QWidget icon;
+        icon.show();
+        BlockWatch iconWatch(&icon);
+        BlockWatch ownerWatch(testing_support::NativeWindow(owner));
+        bool iconBlocked = false;
+        bool ownerBlocked = false;
+        FrmOwned& modal = ui::FormInstance<FrmOwned>();
+        testing_support::QueueModalAction([&](ui::Form&) {
+            iconBlocked = iconWatch.blocked;
+            ownerBlocked = ownerWatch.blocked;
+            testing_support::Click(modal.CmdClose);
+        });
+        modal.Show(ui::vbModal, owned ? &owner : nullptr);
+        EXPECT_EQ(iconBlocked, !owned);
+        EXPECT_TRUE(ownerBlocked);
+        EXPECT_FALSE(ownerWatch.blocked) << "free again once the modal form closed";
+        owner.Unload();
+    }
+}
+
 TEST_F(FormTest, AFormShownWithoutAnOwnerTakesNoneFromTheActiveWindow) {
     FrmProbe& active = TheProbe();
     testing_support::ShowActive(active);
@@ -493,6 +538,48 @@ TEST_F(FormTest, AFormShownWithoutAnOwnerTakesNoneFromTheActiveWindow) {
     EXPECT_EQ(w->windowHandle()->transientParent(), nullptr);
     EXPECT_EQ(w->windowType(), Qt::Window);
     shown.Unload();
+}
+
+class FrmSizable : public ui::Form {
+public:
+    FrmSizable()
+        : ui::Form({.Caption = u"Sizable",
+                    .Width = 3000,
+                    .Height = 1500,
+                    .BorderStyle = ui::vbSizable,
+                    .ControlBox = true,
+                    .MaxButton = true}) {}
+};
+
+// Asked to maximise by the title bar that the platform draws (on Wayland Qt's own offers the
+// button on every window) or by a key of the window manager: only a form with a maximise
+// button takes the state; the others keep their size and place.
+TEST_F(FormTest, OnlyAFormWithAMaximiseButtonCanBeMaximised) {
+    struct Case {
+        const char* name;
+        ui::Form& form;
+        bool maximises;
+    };
+    const std::vector<Case> cases = {
+        {"fixed, no buttons", TheProbe(), false},
+        {"no close box, no buttons", ui::FormInstance<FrmOwned>(), false},
+        {"sizable with a maximise button", ui::FormInstance<FrmSizable>(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.form.Show();
+        QWidget* w = testing_support::NativeWindow(c.form);
+        QApplication::processEvents();
+        const QRect before = w->geometry();
+        w->setWindowState(w->windowState() | Qt::WindowMaximized);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ((w->windowState() & Qt::WindowMaximized) != 0, c.maximises);
+        if (!c.maximises) {
+            EXPECT_EQ(w->geometry(), before);
+        }
+        c.form.Unload();
+    }
 }
 
 TEST_F(FormTest, HidingAModalFormEndsItsShowingAndKeepsItLoaded) {

@@ -32,23 +32,47 @@ descriptors() {
 
 case $scenario in
 stopped_instance)
-    # A stopped instance makes no later start hang: each ends with 1 and says so, even more of
-    # them at once than the instance's queue holds. Going on again, it is shown by the next.
+    # A stopped instance makes no later start hang: each ends with 1 and says so, in a box on
+    # the desktop, even more of them at once than the instance's queue holds. Going on again, it
+    # is shown by the next.
     start_x
     start_session
     start_tray
     start_app
     wait_for 150 tray_icon || fail "no tray icon"
     kill -STOP "$APP_PID"
-    second_start
+    # On the desktop the start says it in a box titled after the program too, and ends with 1
+    # once the box is answered.
+    (cd "$WORK" && exec "$APP_DIR/soravintheque") >"$WORK/refused.log" 2>&1 &
+    refused=$!
+    PIDS+=("$refused")
+    refusal_box() {
+        local w
+        for w in $(xdotool search --onlyvisible --pid "$refused" 2>/dev/null); do
+            [[ $(xdotool getwindowname "$w" 2>/dev/null) == Soravintheque ]] && echo "$w" && return 0
+        done
+        return 1
+    }
+    wait_for 200 refusal_box || fail "a start with the instance stopped showed no box: $(cat "$WORK/refused.log")"
+    kill -0 "$refused" 2>/dev/null || fail "the start ended before its box was answered"
+    box=$(refusal_box)
+    xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box" 2>/dev/null || true
+    sleep 0.3
+    xdotool key Return
+    wait_for 100 bash -c "! kill -0 $refused 2>/dev/null" || fail "the start did not end once its box was answered"
+    rc=0
+    wait "$refused" || rc=$?
     [[ $rc == 1 ]] || fail "a start with the instance stopped ended with $rc"
+    said=$(cat "$WORK/refused.log")
     [[ $said == *"did not answer"* ]] || fail "a start with the instance stopped said: $said"
+    # Without a display the line on the standard error is all; more starts at once than the
+    # instance's queue holds each end so.
     starts=()
     for i in $(seq 24); do
         (
             cd "$WORK"
             status=0
-            timeout 30 "$APP_DIR/soravintheque" >/dev/null 2>&1 || status=$?
+            env -u DISPLAY timeout 30 "$APP_DIR/soravintheque" >/dev/null 2>&1 || status=$?
             echo "$status" >"$WORK/rc.$i"
         ) &
         starts+=($!)

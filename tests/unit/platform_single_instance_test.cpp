@@ -144,7 +144,8 @@ char ReadByte(int fd, int ms) {
 }
 
 // A start in a child process of its own. It claims the places and reports what it became on
-// a pipe: 'r' runs, 'h' handed over, 'n' neither (then its reason, up to a newline). A start
+// a pipe: 'r' runs, 'h' handed over, 'n' neither, 'u' neither because an instance did not
+// answer (each of these two then its reason, up to a newline). A start
 // that runs serves from its event loop: each request taken is an 's' on the pipe; on a 'c'
 // from the parent it reports its loop's wake-ups and open descriptors as "w<n> f<n>\n".
 class Start {
@@ -173,7 +174,7 @@ public:
         from = up[0];
         to = down[1];
         what = ReadByte(from, 30000);
-        if (what == 'n') {
+        if (what == 'n' || what == 'u') {
             for (char c; (c = ReadByte(from, 1000)) != 0 && c != '\n';) {
                 refusal += c;
             }
@@ -236,7 +237,8 @@ private:
         const auto claim = ClaimInstance(places, o.answerMs);
         if (!claim->Runs()) {
             const std::string line =
-                claim->HandedOver() ? std::string("h") : "n" + claim->Refusal() + "\n";
+                claim->HandedOver() ? std::string("h")
+                                    : (claim->Unanswered() ? "u" : "n") + claim->Refusal() + "\n";
             (void)!write(up, line.data(), line.size());
             _exit(0);
         }
@@ -293,8 +295,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(base); }
 
+    // The program folder is named inside the test's own folder: an abstract name is shared by
+    // the whole machine, and other runs of these tests (as the same user) must not meet on it.
     Places PlacesFor(const std::string& program, const std::string& runtimeDir) const {
-        return platform::InstancePlacesFor(program, runtimeDir.c_str(), tmp);
+        return platform::InstancePlacesFor(base + program, runtimeDir.c_str(), tmp);
     }
     std::string Fallback() const { return tmp + "/soravintheque-" + std::to_string(geteuid()); }
 
@@ -305,8 +309,9 @@ TEST_F(SingleInstanceTest, PlacesAreTheRuntimeFolderThenAPrivateFolderThenAnAbst
     const Places a = PlacesFor("/home/u/.local/opt/soravintheque", runtime);
     ASSERT_EQ(a.size(), 3u);
     EXPECT_EQ(a[0].socket.rfind(runtime + "/soravintheque-", 0), 0u) << a[0].socket;
-    EXPECT_EQ(platform::InstancePathsFor("/home/u/.local/opt/soravintheque", runtime + "/").lock,
-              a[0].lock);
+    EXPECT_EQ(
+        platform::InstancePathsFor(base + "/home/u/.local/opt/soravintheque", runtime + "/").lock,
+        a[0].lock);
     EXPECT_EQ(a[1].socket.rfind(Fallback() + "/soravintheque-", 0), 0u) << a[1].socket;
     EXPECT_TRUE(a[1].makeFolder);
     EXPECT_EQ(a[2].socket[0], '\0');
@@ -415,7 +420,7 @@ TEST_F(SingleInstanceTest, LockHeldByAStartThatNeverListensIsNoLicenceToRun) {
     Start::Options quick;
     quick.answerMs = 500;
     const Start later(places, quick);
-    EXPECT_EQ(later.what, 'n');
+    EXPECT_EQ(later.what, 'u');
     EXPECT_NE(later.refusal.find("did not answer"), std::string::npos) << later.refusal;
     EXPECT_FALSE(Exists(places[1].socket));
     close(lock);
@@ -585,7 +590,7 @@ TEST_F(SingleInstanceTest, StoppedInstanceMakesLaterStartsTimeOutAndSaySo) {
     quick.answerMs = 300;
     for (int i = 0; i < 24; ++i) {
         const Start later(places, quick);
-        ASSERT_EQ(later.what, 'n') << i;
+        ASSERT_EQ(later.what, 'u') << i;
         EXPECT_NE(later.refusal.find("did not answer"), std::string::npos) << later.refusal;
     }
     // Going on again, it serves the next start (the abandoned ones are no matter).

@@ -172,6 +172,18 @@ TEST_F(Store, AReadOnlyDayFileIsNotReplaced) {
               std::filesystem::perms(0444));
 }
 
+// The Event folder removed while the program runs (its parent too) is made again by the next
+// save of a day or of the settings.
+TEST_F(Store, AGoneEventFolderIsMadeAgainBySaving) {
+    std::filesystem::remove_all(c.NativeOf("Cal"));
+    store::SaveDayLine(u"0123", 1, u"again");
+    EXPECT_EQ(c.Get("Cal\\Event\\0123.edt"),
+              Lines({Sjis(u"未登録"), "again", Sjis(u"未登録"), Sjis(u"未登録"), Sjis(u"未登録")}));
+    std::filesystem::remove_all(c.NativeOf("Cal\\Event"));
+    store::WriteSettings(u"2", 0);
+    EXPECT_EQ(c.Get("Cal\\Event\\Soravintheque.Ini"), "CHECK:2\r\nSTART:0\r\n");
+}
+
 TEST_F(Store, SaveDayWhereTheFolderIsAFileRaises) {
     c.Put("Bad\\Event", "not a folder");
     store::SetEventDir(u"C:\\Bad\\Event\\");

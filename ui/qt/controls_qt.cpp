@@ -236,7 +236,7 @@ void Control::SetFocus() {
         throw core::RuntimeError(core::kInvalidCall); // cannot take the focus now
     }
     if (QWidget* window = w->window(); !window->isActiveWindow()) {
-        window->activateWindow();
+        qt::ActivateWindow(window);
     }
     w->setFocus(Qt::OtherFocusReason);
 }

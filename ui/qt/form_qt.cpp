@@ -39,6 +39,15 @@ void RaiseWindow(QWidget* w) {
     }
 }
 
+void ActivateWindow(QWidget* w) {
+    // Qt's request carries the time of the last event it saw, which focus-stealing prevention
+    // may find older than the user's last input elsewhere; under an X window manager a second
+    // one carries the server's time of this moment. (A window not mapped yet gets Qt's alone,
+    // sent once it is mapped.)
+    w->activateWindow();
+    platform::x11::Activate(w->winId());
+}
+
 void BringToFront(QWidget* w) {
     if (w->windowState() & Qt::WindowMinimized) {
         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
@@ -47,7 +56,15 @@ void BringToFront(QWidget* w) {
     // whatever Qt believes (this also asks for the focus).
     platform::x11::RestoreNormal(w->winId());
     RaiseWindow(w);
-    w->activateWindow();
+    ActivateWindow(w);
+}
+
+void FormPeer::NotePlace() {
+    if (window->isVisible()) {
+        if (const auto now = platform::x11::ClientPlace(window->internalWinId())) {
+            place = now;
+        }
+    }
 }
 
 QWidget* FormPeer::Front() {
@@ -500,26 +517,33 @@ void Form::Show(int16_t Modal, Form* OwnerForm) {
             platform::x11::PrepareNormalMap(w->winId());
         }
     }
+    const bool wasHidden = !w->isVisible();
     if (Modal == vbModeless) {
         w->show();
+        if (wasHidden && p->place) {
+            platform::x11::KeepPlace(w->winId(), *p->place);
+        }
         if (QWidget* front = p->Front(); front != w) {
             // Its modal child stays in front of it and takes the input.
             qt::BringToFront(front);
         } else if (!(w->windowState() & Qt::WindowMinimized)) {
             // (A minimised window is shown minimised: activating it would restore it.)
             qt::RaiseWindow(w);
-            w->activateWindow();
-            platform::x11::Activate(w->winId());
+            qt::ActivateWindow(w);
         }
         return;
     }
     if (p->modalLoop || w->isVisible()) {
         throw core::RuntimeError(core::kInvalidCall); // already shown: cannot become modal
     }
-    w->setWindowModality(Qt::ApplicationModal);
+    // Owned, it blocks its owner (and the owner's owners), not the windows that are no form:
+    // the tray icon keeps answering, as it does while a modal window is open on the classic
+    // desktop, and a click on it brings this window to the front. Without an owner every
+    // other window waits.
+    w->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     w->show();
     qt::RaiseWindow(w);
-    w->activateWindow();
+    qt::ActivateWindow(w);
     QEventLoop loop;
     p->modalLoop = &loop;
     if (std::function<void()> first = CurrentModalWatch().FirstInside(*this)) {
@@ -542,6 +566,7 @@ void Form::Hide() {
     }
     qt::FormPeer& p = Realised();
     platform::x11::ForgetRestore(p.window->internalWinId());
+    p.NotePlace();
     p.window->hide();
     p.owner = nullptr;
     if (p.modalLoop) {
@@ -577,6 +602,7 @@ void Form::SetWindowState(int16_t value) {
     QWidget* w = p.window.get();
     if (value == vbMinimized) {
         platform::x11::ForgetRestore(w->internalWinId());
+        p.NotePlace();
         p.minimisedByProgram = true;
         p.ApplyDecorations();
         w->setWindowState(w->windowState() | Qt::WindowMinimized);
@@ -589,8 +615,8 @@ void Form::SetWindowState(int16_t value) {
             // manager itself, and keep asking while its answer leaves the window iconic.
             platform::x11::RestoreNormal(w->winId());
             qt::RaiseWindow(w);
-            w->activateWindow();
-            if (QWidget* front = Realised().Front(); front != w) {
+            qt::ActivateWindow(w);
+            if (QWidget* front = p.Front(); front != w) {
                 qt::BringToFront(front);
             }
         }
@@ -697,8 +723,7 @@ void Form::SetForeground() {
         return;
     }
     qt::RaiseWindow(w);
-    w->activateWindow();
-    platform::x11::Activate(w->winId());
+    qt::ActivateWindow(w);
 }
 
 void Form::RaiseMouseMove(int16_t Button, int16_t Shift, float X, float Y) {

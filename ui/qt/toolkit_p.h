@@ -21,9 +21,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/text.h"
+#include "platform/x11_window.h"
 #include "ui/controls.h"
 #include "ui/design.h"
 #include "ui/form.h"
@@ -316,6 +318,8 @@ public:
 
 // Raises a window where the platform can (the offscreen one used by tests cannot).
 void RaiseWindow(QWidget* window);
+// Asks for the input focus for a shown window, stamped with the time of the request.
+void ActivateWindow(QWidget* window);
 // Brings a shown window to the front: back to its normal state if it was minimised, raised,
 // and asked for the input focus with the time of the request.
 void BringToFront(QWidget* window);
@@ -347,6 +351,11 @@ public:
     // The form this one is shown owned by (transient for, kept above, a dialog), while shown.
     Form* owner = nullptr;
     bool dialog = false; // made a dialog: it was shown with an owner
+    // Where the client area was when the window was last minimised or hidden: where it comes
+    // back when shown again.
+    std::optional<platform::x11::Place> place;
+    // Notes the place while the window is still mapped.
+    void NotePlace();
 
     std::vector<std::unique_ptr<MenuPeer>> menus;
     // Last, so that it goes first: its widgets' last events still find the whole peer.

@@ -131,6 +131,17 @@ bool FormWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         peer.Unminimised();
     }
+    // A window whose design has no maximise button never takes the maximised state, however
+    // it was asked (Qt's own title bars on Wayland offer the button on every window, and some
+    // window managers have a key for it): it keeps its size and place.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized) &&
+        !(peer.form.DesignRow().ControlBox && peer.form.DesignRow().MaxButton)) {
+        QTimer::singleShot(0, this, [this] {
+            if (windowState() & Qt::WindowMaximized) {
+                setWindowState(windowState() & ~Qt::WindowMaximized);
+            }
+        });
+    }
     if (event->type() == QEvent::WindowActivate && !peer.dead) {
         if (QWidget* front = peer.Front(); front != this) {
             QTimer::singleShot(0, front, [front] { BringToFront(front); });
