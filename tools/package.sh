@@ -23,7 +23,15 @@ if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
     SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
 fi
 export SOURCE_DATE_EPOCH
+# Debian's own compiler and linker flags for packages, with every hardening feature (fortified
+# functions, stack protector, read-only relocations bound at start, position-independent code);
+# the checkout's and the build folder's paths mapped, so where they lie does not reach the
+# program and the same sources make the same package.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(cd "$root" && dpkg-buildflags --get CPPFLAGS) $(cd "$root" && dpkg-buildflags --get CXXFLAGS)"
+ldflags=$(cd "$root" && dpkg-buildflags --get LDFLAGS)
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORA_WERROR=ON \
+    -DCMAKE_CXX_FLAGS="$cxxflags -ffile-prefix-map=$dir=build" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
     -DSORA_TESTS=OFF -DSORA_BENCH=OFF -DSORA_PACKAGE=ON -DCMAKE_INSTALL_PREFIX=/usr \
     -DSORA_PROGRAM_DIR:STRING=lib/soravintheque -DSORA_DATA_DIR:STRING=share >/dev/null
 cmake --build "$dir" --parallel "${SORA_JOBS:-$(nproc)}"

@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCommonStyle>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QVersionNumber>
+#include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +77,95 @@ void ExpectSamePictures(const QIcon& ours, const QIcon& base, const QString& wha
             }
         }
     }
+}
+
+// A base style that notes the palette key and colour group of every option it is given to
+// draw with.
+class PaletteKeys : public QCommonStyle {
+public:
+    std::vector<qint64>* keys;
+    std::vector<QPalette::ColorGroup>* groups;
+    PaletteKeys(std::vector<qint64>* keysInto, std::vector<QPalette::ColorGroup>* groupsInto)
+        : keys(keysInto), groups(groupsInto) {}
+    void Note(const QStyleOption* option) const {
+        keys->push_back(option->palette.cacheKey());
+        groups->push_back(option->palette.currentColorGroup());
+    }
+    void drawPrimitive(PrimitiveElement, const QStyleOption* option, QPainter*,
+                       const QWidget*) const override {
+        Note(option);
+    }
+    void drawControl(ControlElement, const QStyleOption* option, QPainter*,
+                     const QWidget*) const override {
+        Note(option);
+    }
+    void drawComplexControl(ComplexControl, const QStyleOptionComplex* option, QPainter*,
+                            const QWidget*) const override {
+        Note(option);
+    }
+};
+
+// The style names its cached pixmaps after the palette's key, and each widget's palette has a
+// key of its own: equal colours must reach the style under one key, or a window opened and
+// closed all day adds new names to Qt's cache at every opening.
+TEST(ToolkitTest, EqualColoursReachTheStyleUnderOnePaletteKey) {
+    std::vector<qint64> keys;
+    std::vector<QPalette::ColorGroup> groups;
+    const std::unique_ptr<QStyle> style(
+        ui::qt::MakeApplicationStyle(new PaletteKeys(&keys, &groups)));
+    const auto paletteOf = [](QColor back) {
+        QWidget w; // a palette set on a widget, as the controls' colours are
+        QPalette p = w.palette();
+        p.setColor(QPalette::Button, back);
+        w.setPalette(p);
+        return w.palette();
+    };
+    const QPalette white1 = paletteOf(Qt::white);
+    const QPalette white2 = paletteOf(Qt::white);
+    const QPalette yellow = paletteOf(Qt::yellow);
+    ASSERT_NE(white1.cacheKey(), white2.cacheKey()) << "two widgets, two keys";
+
+    QImage image(8, 8, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    const std::function<void(const QStyleOption&)> draws[] = {
+        [&](const QStyleOption& o) {
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &painter);
+        },
+        [&](const QStyleOption& o) { style->drawControl(QStyle::CE_PushButton, &o, &painter); },
+    };
+    for (const auto& draw : draws) {
+        keys.clear();
+        groups.clear();
+        QStyleOptionButton a;
+        a.palette = white1;
+        QStyleOptionButton b;
+        b.palette = white2;
+        QStyleOptionButton c;
+        c.palette = yellow;
+        QStyleOptionButton disabled; // a disabled widget's palette of the same colours
+        disabled.palette = white2;
+        disabled.palette.setCurrentColorGroup(QPalette::Disabled);
+        for (const QStyleOption* o : {&a, &b, &c, &disabled}) {
+            draw(*o);
+        }
+        ASSERT_EQ(keys.size(), 4u);
+        EXPECT_EQ(keys[0], keys[1]) << "equal colours, one key";
+        EXPECT_NE(keys[0], keys[2]) << "other colours, another key";
+        EXPECT_EQ(keys[3], keys[0]);
+        EXPECT_EQ(groups[3], QPalette::Disabled) << "drawn in its own colour group";
+        EXPECT_EQ(groups[1], QPalette::Active);
+        EXPECT_EQ(b.palette.cacheKey(), white2.cacheKey()) << "the option's own palette is back";
+        EXPECT_EQ(disabled.palette.currentColorGroup(), QPalette::Disabled);
+    }
+    keys.clear();
+    QStyleOptionComboBox a;
+    a.palette = white2;
+    QStyleOptionComboBox b;
+    b.palette = white1;
+    style->drawComplexControl(QStyle::CC_ComboBox, &a, &painter);
+    style->drawComplexControl(QStyle::CC_ComboBox, &b, &painter);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0], keys[1]);
 }
 
 TEST(ToolkitTest, TheApplicationStyleIsTheStyleQtChoseUnderTheProxy) {

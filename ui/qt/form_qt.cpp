@@ -135,7 +135,7 @@ int FormPeer::MenuBarHeight() const {
         return 0;
     }
     for (Menu* m : form.Menus()) {
-        MenuPeer* mp = m->peer_;
+        const auto* mp = static_cast<const MenuPeer*>(m->Peer());
         if (mp != nullptr && mp->action != nullptr && mp->action->isVisible()) {
             return OneRowBarHeight(*menuBar);
         }
@@ -150,8 +150,8 @@ void FormPeer::RealiseMenuBar() {
     menuBar = new QMenuBar(window.get());
     menuBar->setNativeMenuBar(false);
     for (Menu* m : form.Menus()) {
-        if (m->peer_ != nullptr) {
-            menuBar->addAction(m->peer_->action);
+        if (m->Peer() != nullptr) {
+            menuBar->addAction(static_cast<MenuPeer*>(m->Peer())->action);
         }
     }
     FixSize(client->width(), client->height());
@@ -348,7 +348,11 @@ Peer& FormPeer::Of(Control& control) {
     return control.Realised();
 }
 MenuPeer& FormPeer::Of(Menu& menu) {
-    return menu.Realised();
+    Of(menu.Parent());
+    if (menu.Peer() == nullptr) {
+        throw core::RuntimeError(core::kInvalidCall);
+    }
+    return static_cast<MenuPeer&>(*menu.Peer());
 }
 
 void FormPeer::Forget(Form& form) {
@@ -356,7 +360,7 @@ void FormPeer::Forget(Form& form) {
         c->peer_ = nullptr;
     }
     std::function<void(Menu&)> clear = [&clear](Menu& m) {
-        m.peer_ = nullptr;
+        m.SetPeer(nullptr);
         for (Menu* sub : m.Items()) {
             clear(*sub);
         }
@@ -404,6 +408,9 @@ void Form::Load() {
     // Every load starts from the design; the widgets wait until something needs them.
     for (Control* c : controls_) {
         c->ResetState();
+    }
+    for (Menu* m : menus_) {
+        m->ResetState();
     }
     loaded_ = true;
     qt::Dispatch(this, [this] { Form_Load(); });
@@ -683,7 +690,7 @@ Control* Form::ActiveControl() {
 
 void Form::PopupMenu(Menu& menu) {
     qt::FormPeer& p = Realised();
-    qt::MenuPeer& mp = menu.Realised();
+    qt::MenuPeer& mp = qt::FormPeer::Of(menu);
     if (mp.menu == nullptr) {
         throw core::RuntimeError(core::kInvalidCall); // an item without a menu of its own
     }

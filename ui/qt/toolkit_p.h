@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <QValidator>
@@ -38,6 +39,7 @@ class QKeyEvent;
 class QMenu;
 class QMenuBar;
 class QStyle;
+class QStyleOption;
 
 namespace ui::qt {
 
@@ -178,6 +180,25 @@ protected:
 // The style of drop-down lists: as narrow as the classic ones.
 QStyle* SlimCombos();
 
+// The styles name the pixmaps they keep in Qt's pixmap cache after the palette's cache key, and
+// every widget made anew has a palette of its own key, however plain its colours: a window
+// opened and closed all day would add new names at each opening, and Qt keeps every name ever
+// given (the pixmaps go at the cache's limit or when it is emptied, the names stay). While a
+// style draws, the option carries instead the first palette of equal colours seen, in the
+// option's own colour group, so that equal looks share their names and pixmaps across widgets
+// and windows.
+class SharedPalette {
+public:
+    explicit SharedPalette(const QStyleOption* option);
+    ~SharedPalette();
+    SharedPalette(const SharedPalette&) = delete;
+    SharedPalette& operator=(const SharedPalette&) = delete;
+
+private:
+    QStyleOption* option_;
+    QPalette own_;
+};
+
 class FormPeer;
 
 // The top-level window of a form.
@@ -297,10 +318,15 @@ private:
 
 // ---- Menus (menu_qt.cpp)
 
-class MenuPeer {
+class MenuPeer final : public ui::MenuPeer {
 public:
-    // Realises the menu and its items under `parent` (nullptr: the form's menu bar).
+    MenuPeer(Menu& item, FormPeer& form);
+    // Realises the menu and its items under `parent` (nullptr: the form's menu bar), from
+    // their state records.
     static void Build(Menu& menu, FormPeer& form, QMenu* parent);
+    void Changed(MenuChange what) override;
+    Menu& menuItem;
+    FormPeer& formPeer;
     QMenu* menu = nullptr;     // a menu with items (top-level menus always)
     QAction* action = nullptr; // the entry of this menu or item in its parent
 

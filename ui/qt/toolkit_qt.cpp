@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QPointer>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "platform/event_pump.h"
 #include "platform/icon_requests_qt.h"
@@ -88,11 +90,9 @@ void WatchingTheDisplay(QtMsgType type, const QMessageLogContext& context, const
 namespace {
 QApplication* application = nullptr;
 bool running = false;
-// The style keeps the pixmaps of what it drew in Qt's pixmap cache, named after the palette
-// they were drawn with; every widget made anew has a palette of its own, so the names of a
-// closed window's widgets are never asked for again and the cache would only stop at Qt's
-// limit of 10 MB. What one screen of windows draws is a few hundred kB: a limit of that size
-// keeps every repaint a hit.
+// What the windows of one screen have the style draw is a few hundred kB of pixmaps: a limit of
+// that size keeps every repaint a hit, where Qt's own would let a window that is never closed
+// keep 10 MB of them.
 constexpr int kStylePixmapCacheKb = 1024;
 
 // An extension arrow of the base style: the base style's own icon, made when a picture of it
@@ -169,6 +169,22 @@ public:
         setObjectName(base->objectName());
     }
 
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        const qt::SharedPalette shared(option);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const qt::SharedPalette shared(option);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        const qt::SharedPalette shared(option);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
                        const QWidget* widget) const override {
         const QString name = baseStyle()->name();
@@ -187,6 +203,49 @@ public:
     }
 };
 } // namespace
+
+namespace {
+// A program has a handful of looks; past that many, a new one is drawn under its own key.
+constexpr size_t kLooks = 64;
+
+const QPalette* SharedLook(const QPalette& palette) {
+    static std::vector<QPalette> looks;
+    for (const QPalette& look : looks) {
+        if (look.isCopyOf(palette) || look == palette) {
+            return &look;
+        }
+    }
+    if (looks.size() == kLooks) {
+        return nullptr;
+    }
+    looks.reserve(kLooks); // the entries handed out never move
+    looks.push_back(palette);
+    return &looks.back();
+}
+} // namespace
+
+qt::SharedPalette::SharedPalette(const QStyleOption* option)
+    // The widgets' options are their own, made for the call; the palette is given back.
+    : option_(const_cast<QStyleOption*>(option)) {
+    if (option_ == nullptr) {
+        return;
+    }
+    const QPalette* shared = SharedLook(option_->palette);
+    if (shared == nullptr || shared->isCopyOf(option_->palette)) {
+        option_ = nullptr;
+        return;
+    }
+    own_ = option_->palette;
+    option_->palette = *shared;
+    // The group (a disabled widget's, an inactive window's) is the option's, not the look's.
+    option_->palette.setCurrentColorGroup(own_.currentColorGroup());
+}
+
+qt::SharedPalette::~SharedPalette() {
+    if (option_ != nullptr) {
+        option_->palette = own_;
+    }
+}
 
 QStyle* qt::MakeApplicationStyle(QStyle* base) {
     return new ApplicationStyle(base);

@@ -57,7 +57,7 @@ QMenu* MenuPeer::TrayMenuFor(Form& form) {
     // Built again whenever the form's menus were: an unloaded form that loads again.
     const auto build = [&tray, mirror](auto& self, Menu& owner, QMenu& into) -> void {
         for (Menu* item : owner.Items()) {
-            QAction* from = item->Realised().action;
+            QAction* from = FormPeer::Of(*item).action;
             QAction* to = nullptr;
             if (from->isSeparator()) {
                 to = into.addSeparator();

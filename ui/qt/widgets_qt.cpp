@@ -86,6 +86,21 @@ namespace {
 class SlimComboStyle : public QProxyStyle {
 public:
     SlimComboStyle() : QProxyStyle(BaseStyleName()) {}
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        const SharedPalette shared(option);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const SharedPalette shared(option);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        const SharedPalette shared(option);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                          const QWidget* widget) const override {
         if (control != CC_ComboBox) {
