@@ -8,6 +8,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -22,8 +23,9 @@ public:
     enum class Answer { Asking, Yes, No };
 
     // Sends the first questions. `answered` runs on the event loop whenever an answer came
-    // that may change There().
-    explicit TrayWatch(std::function<void()> answered);
+    // that may change There(); `itemTaken` whenever the StatusNotifier watcher told that it
+    // took an item of this process (a host shows it now).
+    TrayWatch(std::function<void()> answered, std::function<void()> itemTaken);
     ~TrayWatch() override;
 
     // Whether a tray is there, from the latest answers: Yes as soon as either side says so,
@@ -39,6 +41,8 @@ public:
 public slots:
     void OnHostRegistered();
     void OnHostUnregistered();
+    // The watcher names the item by its bus name, with or without the object path.
+    void OnItemRegistered(const QString& item);
 
 private:
     void SetUpBus();
@@ -53,6 +57,7 @@ private:
     void Answered();
 
     std::function<void()> answered_;
+    std::function<void()> itemTaken_;
     QDBusServiceWatcher* serviceWatcher_ = nullptr;
     bool busUsable_ = false;
     Answer bus_ = Answer::No;

@@ -626,6 +626,10 @@ TEST_F(SingleInstanceTest, IdleConnectionsNeitherSpinNorStarveTheInstance) {
                 close(fd);
             }
         }
+        // The instance serves a few at a time and queues a few more; the rest are refused
+        // until the served ones expire, a second later. One without a cap takes as many as
+        // its descriptors allow (about 200 in the first row).
+        EXPECT_LE(idle.size(), 100u) << "spare " << spare;
         usleep(1500 * 1000);
         const auto [wakeUps, descriptors] = running.Report();
         // A loop that spins wakes tens of thousands of times in that while.
