@@ -26,6 +26,9 @@ BUS_PIDS=()
 # folder they write is removed.
 shell_cleanup() {
     local status=$? bus child started=()
+    # A trap runs under the script's set -e: the status handed on below must not end it
+    # before cleanup has ended every process.
+    set +e
     for bus in ${DBUS_PID:-} "${BUS_PIDS[@]}"; do
         for child in $(pgrep -P "$bus" 2>/dev/null); do
             started+=("$child")
@@ -260,10 +263,8 @@ start_shell() {
             fail "gnome-shell did not come up: $(tail -5 "$WORK/shell.log")"
         # The shell opens its overview once it has started; a user at the desktop has left it.
         wait_for 100 shell_overview true || true
-        gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
-            --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive \
-            '<false>' >/dev/null || fail "the overview did not close"
-        wait_for 100 shell_overview false || fail "the overview did not close"
+        wait_for 100 shell_leave_overview ||
+            fail "the overview did not close: $(tail -5 "$WORK/shell.log")"
         sleep 0.5 # its closing animation
         ;;
     *) shell_start_panel ;;
@@ -275,6 +276,13 @@ shell_overview() { # true|false: the overview of gnome-shell is open, or closed
     gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
         --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive 2>/dev/null |
         grep -q "<$1>"
+}
+
+shell_leave_overview() {
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive \
+        '<false>' >/dev/null 2>&1 || return 1
+    wait_for 10 shell_overview false
 }
 
 # The tray goes away: the panel ends, or the extension is switched off.
