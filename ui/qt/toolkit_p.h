@@ -336,8 +336,6 @@ public:
     static QMenu* TrayMenuFor(Form& form);
     // The menu is going: no tray shows it any more.
     static void ForgetTrayMenu(const Menu& menu);
-    // Gives the platform's tray the forms' tray menus (the toolkit's start).
-    static void InstallTrayMenus();
 };
 
 // ---- Forms (form_qt.cpp)
