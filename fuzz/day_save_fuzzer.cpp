@@ -4,7 +4,8 @@
 // without an end counts), padded with the placeholder to five, the edited line replaced unless
 // its text is unchanged, and all written back with CR LF; a day without any real event left is
 // removed, and a day whose bytes would not change is not touched. Nothing else is left in the
-// folder.
+// folder. Half the inputs save the line as the store showed it, so lines whose bytes code page
+// 932 does not hold are saved unchanged too.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -68,12 +69,18 @@ std::string Get(const std::string& path, bool& exists) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzing::StoreFolder folder;
     FuzzedDataProvider provider(data, size);
+    // Half the inputs leave the line as its box showed it (what a line opened and left without
+    // typing saves): random texts would hardly ever equal a line read from arbitrary bytes.
+    const bool leftAsShown = provider.ConsumeBool();
     const int slot = provider.ConsumeIntegralInRange<int>(0, store::kSlots - 1);
-    const core::Text text = fuzzing::TextFrom(provider, 40);
+    core::Text text = fuzzing::TextFrom(provider, 40);
     const std::string before = provider.ConsumeRemainingBytesAsString();
     folder.Put("0123.edt", before);
     // The windows read the day before the line is edited.
-    (void)store::ReadDaySlots(u"0123");
+    const store::DaySlots shown = store::ReadDaySlots(u"0123");
+    if (leftAsShown) {
+        text = shown[static_cast<size_t>(slot)];
+    }
     store::SaveDayLine(u"0123", slot, text);
 
     std::vector<std::string> lines = PlainLines(before);

@@ -6,6 +6,7 @@
 // Qt picks an icon's backend (StatusNotifierItem or XEmbed) once, when the first icon is
 // made, and remembers the answer. So no QSystemTrayIcon is made, and Qt is not asked, until a
 // tray is really there; until then the icons wait here and TrayWatch tells us when one comes.
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -56,7 +57,8 @@ int ScreenNumber() {
 
 } // namespace
 
-TrayWatch::TrayWatch(std::function<void()> answered) : answered_(std::move(answered)) {
+TrayWatch::TrayWatch(std::function<void()> answered, std::function<void()> itemTaken)
+    : answered_(std::move(answered)), itemTaken_(std::move(itemTaken)) {
     SetUpBus();
     SetUpDisplay();
 }
@@ -102,6 +104,10 @@ void TrayWatch::SetUpBus() {
     // A host that ends while its watcher lives on (the watcher is a service of its own).
     bus.connect(QString(), QString::fromLatin1(kWatcherPath), QString::fromLatin1(kWatcherService),
                 QStringLiteral("StatusNotifierHostUnregistered"), this, SLOT(OnHostUnregistered()));
+    // The watcher's word that it took an item: the host has it on its panel from then on.
+    bus.connect(QString(), QString::fromLatin1(kWatcherPath), QString::fromLatin1(kWatcherService),
+                QStringLiteral("StatusNotifierItemRegistered"), this,
+                SLOT(OnItemRegistered(QString)));
     AskBus();
 }
 
@@ -157,6 +163,7 @@ void TrayWatch::SetUpDisplay() {
     // Sent now, collected on the event loop: by then the answers are usually in.
     const QByteArray selection = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
     managerCookie_ = xcb_intern_atom(c, 0, 7, "MANAGER").sequence;
+    xembedCookie_ = xcb_intern_atom(c, 0, 7, "_XEMBED").sequence;
     selectionCookie_ =
         xcb_intern_atom(c, 0, static_cast<uint16_t>(selection.size()), selection.constData())
             .sequence;
@@ -196,6 +203,7 @@ void TrayWatch::CollectDisplay() {
         };
         managerAtom_ = atom(managerCookie_);
         selectionAtom_ = atom(selectionCookie_);
+        xembedAtom_ = atom(xembedCookie_);
         // A tray manager announces itself with a MANAGER client message to the root window,
         // sent to the clients that listen for structure changes there. Add that to our mask
         // on root.
@@ -236,6 +244,17 @@ bool TrayWatch::nativeEventFilter(const QByteArray& eventType, void* message, qi
     const uint8_t type = ev->response_type & 0x7f;
     if (type == XCB_CLIENT_MESSAGE) {
         const auto* cm = static_cast<const xcb_client_message_event_t*>(message);
+        // The tray icon is an XEmbed client, and a tray host may tell it that it has the
+        // focus or is active (stalonetray sends XEMBED_FOCUS_IN once it has embedded the
+        // icon). Qt then makes the icon's window the active one, and the event window's
+        // menu access keys stop working until it is clicked. The icon takes no keys: those
+        // two messages are dropped.
+        constexpr uint32_t kWindowActivate = 1;
+        constexpr uint32_t kFocusIn = 4;
+        if (cm->type == xembedAtom_ && xembedAtom_ != 0 && cm->format == 32 &&
+            (cm->data.data32[1] == kWindowActivate || cm->data.data32[1] == kFocusIn)) {
+            return true;
+        }
         if (cm->type == managerAtom_ && cm->format == 32 && cm->data.data32[1] == selectionAtom_) {
             Changed();
         }
@@ -255,6 +274,34 @@ void TrayWatch::OnHostRegistered() {
 
 void TrayWatch::OnHostUnregistered() {
     Changed();
+}
+
+void TrayWatch::OnItemRegistered(const QString& item) {
+    // ":1.42", ":1.42/StatusNotifierItem", ":1.42@/StatusNotifierItem" or a well-known name.
+    const QString name = item.section(u'@', 0, 0).section(u'/', 0, 0);
+    if (name.isEmpty()) {
+        return;
+    }
+    // The toolkit's items are on a bus connection of their own, whose name is not known here:
+    // whose process owns it tells.
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
+    ask << name;
+    auto* call =
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(ask, 2000), this);
+    QObject::connect(call, &QDBusPendingCallWatcher::finished, this,
+                     [this, item](QDBusPendingCallWatcher* done) {
+                         const QDBusPendingReply<uint> reply = *done;
+                         done->deleteLater();
+                         const bool ours =
+                             reply.isValid() &&
+                             qint64(reply.value()) == QCoreApplication::applicationPid();
+                         qCDebug(lcTray) << "item registered:" << item << "ours" << ours;
+                         if (ours) {
+                             itemTaken_();
+                         }
+                     });
 }
 
 void TrayWatch::Changed() {
@@ -369,7 +416,8 @@ private:
 
     void Watch() {
         if (!watch_ && qGuiApp != nullptr) {
-            watch_ = std::make_unique<TrayWatch>([this] { TrayAnswered(); });
+            watch_ =
+                std::make_unique<TrayWatch>([this] { TrayAnswered(); }, [this] { ItemTaken(); });
         }
     }
 
@@ -440,6 +488,27 @@ private:
         }
     }
 
+    // A StatusNotifier host took an icon of ours and shows it now. A host may have read the
+    // item before it was ready to draw it (gnome-shell's tray extension takes items while the
+    // shell is still starting at log-on and puts them on its panel once the start is over), so
+    // the picture is announced again: the host reads it as it shows the item. And Qt's icons
+    // are StatusNotifier items after all when the watcher came between the look before the
+    // first icon and Qt's own: they get the window's tray menu then, which the host shows.
+    void ItemTaken() {
+        if (kind_ == Kind::XEmbed) {
+            qCDebug(lcTray) << "the icons are StatusNotifier items";
+            kind_ = Kind::StatusNotifier;
+            for (auto& [key, icon] : icons_) {
+                if (QMenu* menu = TrayMenuOf(key.first); menu != nullptr) {
+                    icon->setContextMenu(menu);
+                }
+            }
+        }
+        for (auto& [key, icon] : icons_) {
+            icon->setIcon(icon->icon());
+        }
+    }
+
     static void Merge(NOTIFYICONDATA& to, const NOTIFYICONDATA& from) {
         if ((from.uFlags & NIF_MESSAGE) != 0) {
             to.uCallbackMessage = from.uCallbackMessage;
@@ -478,9 +547,11 @@ private:
         if (menu != nullptr) {
             icon->setContextMenu(menu);
         }
-        const bool hostShowsMenu = menu != nullptr;
+        const QSystemTrayIcon* shown = icon.get();
         QObject::connect(icon.get(), &QSystemTrayIcon::activated,
-                         [this, key, hostShowsMenu](QSystemTrayIcon::ActivationReason reason) {
+                         [this, key, shown](QSystemTrayIcon::ActivationReason reason) {
+                             // An icon whose host shows its menu gets no context message.
+                             const bool hostShowsMenu = shown->contextMenu() != nullptr;
                              uint32_t mouseMessage = 0;
                              if (reason == QSystemTrayIcon::Trigger) {
                                  mouseMessage = WM_LBUTTONDOWN;

@@ -8,6 +8,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -22,8 +23,9 @@ public:
     enum class Answer { Asking, Yes, No };
 
     // Sends the first questions. `answered` runs on the event loop whenever an answer came
-    // that may change There().
-    explicit TrayWatch(std::function<void()> answered);
+    // that may change There(); `itemTaken` whenever the StatusNotifier watcher told that it
+    // took an item of this process (a host shows it now).
+    TrayWatch(std::function<void()> answered, std::function<void()> itemTaken);
     ~TrayWatch() override;
 
     // Whether a tray is there, from the latest answers: Yes as soon as either side says so,
@@ -39,6 +41,8 @@ public:
 public slots:
     void OnHostRegistered();
     void OnHostUnregistered();
+    // The watcher names the item by its bus name, with or without the object path.
+    void OnItemRegistered(const QString& item);
 
 private:
     void SetUpBus();
@@ -53,6 +57,7 @@ private:
     void Answered();
 
     std::function<void()> answered_;
+    std::function<void()> itemTaken_;
     QDBusServiceWatcher* serviceWatcher_ = nullptr;
     bool busUsable_ = false;
     Answer bus_ = Answer::No;
@@ -63,11 +68,13 @@ private:
     // The first questions to the display (atoms, the root's event mask), collected on the
     // event loop; then the X11 atoms and root window, or 0 when the display is not X11.
     uint32_t managerCookie_ = 0;
+    uint32_t xembedCookie_ = 0;
     uint32_t selectionCookie_ = 0;
     uint32_t attributesCookie_ = 0;
     bool displaySetUp_ = false;
     uint32_t managerAtom_ = 0;
     uint32_t selectionAtom_ = 0;
+    uint32_t xembedAtom_ = 0; // the XEmbed protocol's messages to the tray icon
     uint32_t root_ = 0;
     // The tray manager that owns the selection now, watched for its end.
     uint32_t manager_ = 0;

@@ -8,7 +8,7 @@ set -euo pipefail
 # Building and running: compiler, build tools, the Qt runtime and the Japanese font.
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6dbus6 libxcb1-dev
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6dbus6 libxcb1-dev libwayland-dev
     fonts-ipafont-gothic qt6-wayland
 )
 if [[ ${1:-} == --test ]]; then
@@ -20,9 +20,10 @@ if [[ ${1:-} == --test ]]; then
         strace time faketime libxtst-dev
         # The desktop shells the system tests run the program under (tests/system/shells.sh),
         # with what each needs to start headless: xfconf for xfce4-panel, kded5 (the
-        # StatusNotifier watcher) and plasma-desktop (the shell's layout) for plasmashell,
-        # dconf for gnome-shell's settings.
+        # StatusNotifier watcher), plasma-desktop (the shell's layout) and the QML modules
+        # its launcher and keyboard applet import for plasmashell, dconf for gnome-shell.
         xfce4-panel xfconf lxqt-panel kwin-x11 kded5 plasma-workspace plasma-desktop
+        qml-module-org-kde-kitemmodels qml-module-qt-labs-platform
         gnome-shell gnome-shell-extension-appindicator dconf-service
     )
 elif [[ -n ${1:-} ]]; then

@@ -3,6 +3,7 @@
 // menus.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -716,6 +717,38 @@ TEST_F(FormTest, AHiddenMenuPopsUpAndItsChoiceRunsAfterItCloses) {
     f.PopupMenu(f.MnuTray);
     journal.push_back("returned");
     EXPECT_EQ(journal, (std::vector<std::string>{"Load", "open", "MnuTrayEnd_Click", "returned"}));
+}
+
+TEST_F(FormTest, MenusKeepWhatCodeSetsUntilTheWidgetsAreBuilt) {
+    FrmProbe& f = TheProbe();
+    f.MnuTraySet.SetCaption(u"操作(&O)");
+    f.MnuEvent.SetEnabled(false);
+    f.MnuHelp.SetChecked(true);
+    f.MnuFile.SetVisible(false);
+    EXPECT_TRUE(f.IsLoaded());
+    EXPECT_FALSE(f.HasWidgets()) << "menus need no widget";
+    EXPECT_EQ(f.MnuTraySet.Caption(), u"操作(&O)");
+    EXPECT_FALSE(f.MnuEvent.Enabled());
+    EXPECT_TRUE(f.MnuHelp.Checked());
+    EXPECT_FALSE(f.MnuFile.Visible());
+    EXPECT_FALSE(f.MnuTray.Visible()) << "the design's value";
+
+    testing_support::ShowActive(f);
+    EXPECT_EQ(testing_support::NativeAction(f.MnuTraySet)->text(), QStringLiteral("操作(&O)"));
+    EXPECT_FALSE(testing_support::NativeAction(f.MnuEvent)->isEnabled());
+    EXPECT_FALSE(testing_support::NativeAction(f.MnuFile)->isVisible());
+    QAction* help = testing_support::NativeAction(f.MnuHelp);
+    EXPECT_TRUE(help->isChecked());
+    // The user's choice of a ticked item takes its tick away, as the realisation shows it.
+    help->trigger();
+    EXPECT_FALSE(f.MnuHelp.Checked());
+    EXPECT_EQ(journal, (std::vector<std::string>{"Load", "MnuHelp_Click"}));
+
+    f.Unload();
+    EXPECT_EQ(f.MnuTraySet.Caption(), u"Soravinthequeの操作(&S)") << "a reload starts afresh";
+    EXPECT_TRUE(f.MnuEvent.Enabled());
+    EXPECT_FALSE(f.MnuHelp.Checked());
+    EXPECT_TRUE(f.MnuFile.Visible());
 }
 
 TEST_F(FormTest, MenuCaptionsKeepTheirAccessKeys) {

@@ -37,7 +37,7 @@ type_first_line_of_today() {
     local w month day
     w=$(main_window_visible | head -1)
     xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
-    xdotool key --window "$w" alt+f
+    open_menu "$w" f
     sleep 0.3
     xdotool key i
     wait_for 100 window_titled 'ｲﾍﾞﾝﾄ登録画面' ||
@@ -241,6 +241,42 @@ reminds_after_midnight)
         true
     app_alive || fail "the program ended"
     exit_through_tray_menu "$(tray_icon)"
+    ;;
+
+reads_each_file_once)
+    # One start opens each day file it looks at, and the settings file, once: events today and
+    # in two days with a look-ahead of three; the window shows today, and the registration
+    # window opened from it loads the settings and the day again from what was read.
+    strace -qq -o /dev/null true 2>/dev/null || {
+        echo "SKIP: strace cannot trace here"
+        exit 77
+    }
+    start_x
+    start_session
+    start_tray
+    put_event "$(day_key 0)" "Today"
+    put_event "$(day_key 2)" "In two days"
+    printf 'CHECK:3\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
+    # Files written a moment ago are read again to be sure (their time cannot yet tell a later
+    # change apart); files of an hour ago are what a start at log-on meets.
+    touch -d '-1 hour' "$EVENT_DIR"/*
+    (cd "$WORK" && exec strace -f -qq -e trace=open,openat,openat2 -o "$WORK/opens" \
+        "$APP_DIR/soravintheque") >"$WORK/app.log" 2>&1 &
+    tracer=$!
+    PIDS+=("$tracer")
+    wait_for 100 pgrep -P "$tracer" || fail "the program did not start under strace"
+    APP_PID=$(pgrep -P "$tracer")
+    wait_for 150 main_window_visible || fail "the event window did not appear"
+    open_from_menu "$(main_window_visible | head -1)" f i 'ｲﾍﾞﾝﾄ登録画面' >/dev/null
+    sleep 0.5
+    opens_of() {
+        grep -F "\"$EVENT_DIR/$1\"" "$WORK/opens" | grep -vc ENOENT || true
+    }
+    for file in "$(day_key 0).edt" "$(day_key 2).edt" Soravintheque.Ini; do
+        n=$(opens_of "$file")
+        echo "$file opened $n times"
+        [[ $n == 1 ]] || fail "$file was opened $n times: $(grep -F "/$file" "$WORK/opens")"
+    done
     ;;
 
 display_lost_mid_edit)

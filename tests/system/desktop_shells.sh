@@ -7,7 +7,7 @@
 # Usage: desktop_shells.sh SHELL CHECK PATH-TO-soravintheque BUILD-DIR
 set -euo pipefail
 shell=${1:?shell: xfce, xfce-xembed, lxqt, plasma, gnome or gnome-appindicator}
-check=${2:?check: tray_menu, round_trips, dialogs, modal, tray_off_on or log_on}
+check=${2:?check: tray_menu, round_trips, dialogs, modal, tray_off_on, log_on or launcher}
 build_dir=${4:?build dir}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=harness.sh
@@ -27,6 +27,8 @@ REGISTRATION='ｲﾍﾞﾝﾄ登録画面'
 
 install_program() {
     local prefix="$WORK/prefix"
+    # The user's own data folder, where the menu entry and the icons go.
+    export XDG_DATA_HOME="$prefix/share"
     cmake --install "$build_dir" --prefix "$prefix" --component Program >"$WORK/install.log" ||
         fail "cmake --install failed: $(cat "$WORK/install.log")"
     APP_DIR="$prefix/opt/soravintheque"
@@ -267,6 +269,25 @@ popup_gone() {
     ! popup_shown
 }
 
+# The viewable windows on the root that no window manager manages (menus among them).
+menu_windows() {
+    local w info
+    for w in $(xwininfo -root -children 2>/dev/null | grep -o '^ *0x[0-9a-f]*'); do
+        info=$(xwininfo -id "$w" -all 2>/dev/null) || continue
+        if [[ $info == *'Map State: IsViewable'* && $info == *'Override Redirect State: yes'* ]]; then
+            echo "$w"
+        fi
+    done
+}
+
+new_menu_window() { # windows before
+    local w
+    for w in $(menu_windows); do
+        [[ " "$(tr '\n' ' ' <<<"$1")" " == *" $w "* ]] || return 0
+    done
+    return 1
+}
+
 # Where the shell drew the program's StatusNotifier icon on the screen, "X Y": the rightmost
 # patch of the icon's red top in the panel's right half (the tray's place on every panel
 # here; a task button with the same icon is further left).
@@ -293,7 +314,9 @@ host_click() {
     if [[ $SHELL_TRAY == xembed ]]; then
         xdotool mousemove --window "$(xembed_icon)" 4 4
     else
-        spot=$(host_icon_spot) || fail "the shell shows no icon of the program"
+        # The panel draws a newly registered icon a while after the item is there.
+        wait_for 50 host_icon_spot || fail "the shell shows no icon of the program"
+        spot=$(host_icon_spot)
         xdotool mousemove ${spot}
     fi
     sleep 0.2
@@ -304,11 +327,16 @@ host_click() {
 # key where the menu takes one, in gnome-shell's menus by the arrow keys (the item's place,
 # the separator skipped).
 host_menu() { # label access-key place
+    local before
+    before=$(menu_windows)
     host_click 3
     if [[ $SHELL_TRAY == xembed ]]; then
         wait_for 50 popup_shown || fail "right click on the icon showed no menu of the program"
+    elif [[ $SHELL_NAME == gnome* ]]; then
+        sleep 1.5 # gnome-shell draws its menus inside its own window
     else
-        sleep 1.5 # the shell draws its menu (under gnome-shell inside its own window)
+        wait_for 50 new_menu_window "$before" || fail "right click on the icon showed no menu"
+        sleep 0.3
     fi
     if [[ $SHELL_NAME == gnome* ]]; then
         for _ in $(seq "$3"); do
@@ -345,8 +373,7 @@ check_tray_menu() {
     esac
     # The items chosen from the menu the shell shows on a right click of the icon, by hand.
     host_menu 'Soravinthequeの操作' s 1
-    wait_for 100 main_window_visible || fail "\"Soravinthequeの操作\" showed no window"
-    w=$(main_window_visible | head -1)
+    w=$(event_window 100) || fail "\"Soravinthequeの操作\" showed no window"
     wait_for 50 shown_normal "$w" || fail "\"Soravinthequeの操作\": $(describe "$w")"
     # Nothing was left waiting inside a call of the host: the icon still answers at once.
     if [[ $SHELL_TRAY == sni ]]; then
@@ -369,7 +396,7 @@ check_tray_menu() {
 # normal each time, and the program asked for no activation without a time.
 check_round_trips() {
     local w start trip gaps=(0 0.05 0.2 0.5)
-    w=$(main_window_visible | head -1)
+    w=$(event_window) || fail "no event window"
     wait_for 50 shown_normal "$w" || fail "the event window did not open normal: $(describe "$w")"
     first_click "$w"
     start=$(position "$w")
@@ -413,7 +440,7 @@ open_registration() {
 # brings it to the front.
 check_dialogs() {
     local w reg about
-    w=$(main_window_visible | head -1)
+    w=$(event_window) || fail "no event window"
     first_click "$w"
     # "About(A)" on the menu bar, then its one item.
     xdotool mousemove --window "$w" 80 8
@@ -473,8 +500,7 @@ check_modal() {
     for ending in tray_exit operate_exit minimised_exit sigterm; do
         [[ $ending != sigterm && $SHELL_TRAY == none ]] && continue
         start_program
-        wait_for 150 main_window_visible || fail "the event window did not appear"
-        w=$(main_window_visible | head -1)
+        w=$(event_window 150) || fail "the event window did not appear"
         [[ $SHELL_TRAY == none ]] || wait_for 100 tray_icon_there || fail "no tray icon"
         wait_for 50 shown_normal "$w" || fail "the event window did not open normal: $(describe "$w")"
         sleep 1
@@ -503,14 +529,14 @@ check_modal() {
 check_tray_off_on() {
     local w
     [[ $SHELL_TRAY == none ]] && return 0
-    w=$(main_window_visible | head -1)
+    w=$(event_window) || fail "no event window"
     first_click "$w"
     click_button "$w" 136
     wait_for 50 hidden "$w" || fail "\"ﾀｽｸﾄﾚｲへ\" left $(describe "$w")"
     sleep 1 # in the tray for a while
     tray_off
     if [[ $SHELL_NAME == plasma ]]; then
-        # kded5's watcher outlives the panel and keeps the icon for the next one; without
+        # kded's watcher outlives the panel and keeps the icon for the next one; without
         # plasmashell there is no task bar to come back to either.
         sleep 2
         hidden "$w" || fail "the panel went, the window came out: $(describe "$w")"
@@ -531,6 +557,41 @@ check_tray_off_on() {
     wait_for 50 hidden "$w" || fail "\"ﾀｽｸﾄﾚｲへ\" after the tray's return left $(describe "$w")"
     tray_activate
     wait_for 50 shown_normal "$w" || fail "the icon after the tray's return: $(describe "$w")"
+}
+
+# The menu entry in the desktop's own launcher: searched for by name in gnome-shell's
+# overview, LXQt's main menu and Plasma's launcher, and started from there.
+check_launcher() {
+    local w pid
+    case $SHELL_NAME in
+    gnome*)
+        gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+            --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive \
+            '<true>' >/dev/null
+        wait_for 100 shell_overview true || fail "the overview did not open"
+        ;;
+    lxqt)
+        sleep 3 # the main menu reads the menu entries once the panel is up
+        xdotool mousemove 12 14
+        ;;
+    plasma) xdotool mousemove 18 746 ;;
+    *) fail "no launcher with a search here" ;;
+    esac
+    sleep 0.2
+    [[ $SHELL_NAME == gnome* ]] || xdotool click 1
+    sleep 2 # the launcher opens, its search field taking the keys
+    xdotool type --delay 60 Soravintheque
+    sleep 2.5 # the search answers
+    xdotool key Return
+    wait_for 150 xdotool search --onlyvisible --name "$TITLE" ||
+        fail "the launcher did not start the program"
+    w=$(xdotool search --onlyvisible --name "$TITLE" | head -1)
+    pid=$(xprop -id "$w" _NET_WM_PID | grep -o '[0-9]*$')
+    [[ -n $pid ]] || fail "the program's window carries no process id"
+    APP_PID=$pid
+    PIDS+=("$pid")
+    [[ $(readlink "/proc/$pid/exe") == "$APP_DIR/soravintheque" ]] ||
+        fail "the launcher started $(readlink "/proc/$pid/exe"), not the installed program"
 }
 
 iconic_in_window_list() {
@@ -569,7 +630,23 @@ check_log_on() {
         ((red >= 8)) || fail "the top bar does not show the icon ($red red pixels)"
     fi
     tray_activate
-    wait_for 50 main_window_visible || fail "the icon after the log-on showed no window"
+    event_window >/dev/null || fail "the icon after the log-on showed no window"
+}
+
+# The id of the shown event window, waited for up to $1 tenths of a second. A window of the
+# program that goes in the middle of xdotool's search ends the search with an X error: the
+# search is then asked again.
+event_window() {
+    local w
+    for _ in $(seq "${1:-50}"); do
+        w=$(main_window_visible 2>/dev/null | head -1) || true
+        if [[ -n $w ]]; then
+            echo "$w"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
 }
 
 main_window_mapped() { # the event window, shown or minimised (mapped by the window manager)
@@ -600,6 +677,11 @@ else
 fi
 printf 'CHECK:0\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
 case $check in
+launcher)
+    [[ $shell != xfce* ]] || { echo "PASS: $shell: xfce4-panel's menu has no search"; exit 0; }
+    put_event "$(day_key 0)" "Today"
+    check_launcher
+    ;;
 tray_menu)
     # From a program started into the tray (no event in the look-ahead).
     [[ $SHELL_TRAY != none ]] || { echo "PASS: $shell has no tray"; exit 0; }
@@ -611,7 +693,7 @@ tray_menu)
 round_trips | tray_off_on | dialogs)
     put_event "$(day_key 0)" "Today"
     start_program
-    wait_for 150 main_window_visible || fail "the event window did not appear"
+    event_window 150 >/dev/null || fail "the event window did not appear"
     [[ $SHELL_TRAY == none ]] || wait_for 150 tray_icon_there || fail "no tray icon"
     "check_$check"
     ;;

@@ -1,10 +1,10 @@
 // Menus on Qt: a top-level menu is a QMenu on the form's menu bar, an item an action in its
-// menu; both are built with their form's widgets and go with them. The bar itself is made when
-// the window is first shown and takes the top-level menus' actions then.
+// menu; both are built from the menus' state records with their form's widgets and go with
+// them. The bar itself is made when the window is first shown and takes the top-level menus'
+// actions then.
 #include <QAction>
 #include <QMenu>
 
-#include "core/errors.h"
 #include "ui/menu.h"
 #include "ui/qt/toolkit_p.h"
 
@@ -12,10 +12,12 @@ namespace ui {
 
 namespace qt {
 
+MenuPeer::MenuPeer(Menu& item, FormPeer& form) : menuItem(item), formPeer(form) {}
+
 void MenuPeer::Build(Menu& menu, FormPeer& form, QMenu* parent) {
-    auto mp = std::make_unique<MenuPeer>();
-    const MenuDesign& d = menu.DesignRow();
-    const QString caption = ToQString(d.Caption);
+    auto mp = std::make_unique<MenuPeer>(menu, form);
+    const MenuState& state = menu.State();
+    const QString caption = ToQString(state.caption);
     Menu* item = &menu;
     FormPeer* owner = &form;
     auto connectClick = [owner, item](QAction* entry) {
@@ -34,7 +36,7 @@ void MenuPeer::Build(Menu& menu, FormPeer& form, QMenu* parent) {
         mp->menu =
             parent == nullptr ? new QMenu(caption, form.window.get()) : parent->addMenu(caption);
         mp->action = mp->menu->menuAction();
-    } else if (d.Caption == u"-" && parent != nullptr) {
+    } else if (menu.IsSeparator()) {
         mp->action = parent->addSeparator();
     } else if (parent != nullptr) {
         mp->action = parent->addAction(caption);
@@ -45,13 +47,15 @@ void MenuPeer::Build(Menu& menu, FormPeer& form, QMenu* parent) {
         connectClick(mp->action);
     }
     mp->action->setData(QVariant::fromValue(static_cast<void*>(item)));
-    mp->action->setVisible(d.Visible);
-    mp->action->setEnabled(d.Enabled);
-    if (d.Checked) {
+    mp->action->setVisible(state.visible);
+    mp->action->setEnabled(state.enabled);
+    if (state.checkable) {
         mp->action->setCheckable(true);
-        mp->action->setChecked(true);
+        mp->action->setChecked(state.checked);
     }
-    menu.peer_ = mp.get();
+    QObject::connect(mp->action, &QAction::toggled, form.window.get(),
+                     [item](bool checked) { item->Toggled(checked); });
+    menu.SetPeer(mp.get());
     QMenu* own = mp->menu;
     form.menus.push_back(std::move(mp));
     for (Menu* sub : menu.Items()) {
@@ -59,67 +63,36 @@ void MenuPeer::Build(Menu& menu, FormPeer& form, QMenu* parent) {
     }
 }
 
+void MenuPeer::Changed(MenuChange what) {
+    const MenuState& state = menuItem.State();
+    switch (what) {
+    case MenuChange::Caption:
+        action->setText(ToQString(state.caption));
+        break;
+    case MenuChange::Visible:
+        action->setVisible(state.visible);
+        if (menuItem.ParentMenu() == nullptr) {
+            // The bar shows while any top-level menu does; the client area keeps its size.
+            formPeer.FixSize(formPeer.client->width(), formPeer.client->height());
+        }
+        break;
+    case MenuChange::Enabled:
+        action->setEnabled(state.enabled);
+        break;
+    case MenuChange::Checked:
+        action->setCheckable(true);
+        action->setChecked(state.checked);
+        break;
+    }
+}
+
 } // namespace qt
-
-Menu::Menu(Form* form, const MenuDesign& design) : form_(form), parent_(nullptr), design_(design) {
-    form_->menus_.push_back(this);
-}
-
-Menu::Menu(Menu& parent, const MenuDesign& design)
-    : form_(parent.form_), parent_(&parent), design_(design) {
-    parent.items_.push_back(this);
-}
-
-qt::MenuPeer& Menu::Realised() {
-    if (peer_ == nullptr) {
-        form_->Realised();
-    }
-    if (peer_ == nullptr) {
-        throw core::RuntimeError(core::kInvalidCall);
-    }
-    return *peer_;
-}
 
 Menu::~Menu() {
     qt::MenuPeer::ForgetTrayMenu(*this);
     if (peer_ != nullptr) {
         qt::FormPeer::Release(*form_, false);
     }
-}
-
-core::Text Menu::Caption() {
-    const QAction* action = Realised().action;
-    // A separator's action carries no text of its own.
-    return action->isSeparator() ? core::Text(u"-") : action->text().toStdU16String();
-}
-void Menu::SetCaption(const core::Text& value) {
-    Realised().action->setText(qt::ToQString(value));
-}
-bool Menu::Visible() {
-    return Realised().action->isVisible();
-}
-void Menu::SetVisible(bool value) {
-    qt::MenuPeer& mp = Realised();
-    mp.action->setVisible(value);
-    if (parent_ == nullptr && form_->peer_ != nullptr) {
-        // The bar shows while any top-level menu does; the client area keeps its size.
-        qt::FormPeer& p = *form_->peer_;
-        p.FixSize(p.client->width(), p.client->height());
-    }
-}
-bool Menu::Enabled() {
-    return Realised().action->isEnabled();
-}
-void Menu::SetEnabled(bool value) {
-    Realised().action->setEnabled(value);
-}
-bool Menu::Checked() {
-    return Realised().action->isChecked();
-}
-void Menu::SetChecked(bool value) {
-    QAction* a = Realised().action;
-    a->setCheckable(true);
-    a->setChecked(value);
 }
 
 } // namespace ui

@@ -305,6 +305,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A kind's own widget, and how the common part treats it.
+    struct Built {
+        QWidget* widget;
+        bool focusable = false;  // takes the focus (by Tab when its design's TabStop says so)
+        bool windowless = false; // painted on its container, beneath the windowed controls
+    };
+    Built Build(QWidget* parent);
+    Built BuildLabel(QWidget* parent);
+    Built BuildCommandButton(QWidget* parent);
+    Built BuildFrame(QWidget* parent);
+    Built BuildTextBox(QWidget* parent);
+    Built BuildComboBox(QWidget* parent);
+    Built BuildCheckBox(QWidget* parent);
+    Built BuildPictureBox(QWidget* parent);
+    Built BuildImage(QWidget* parent);
+    Built BuildListBox(QWidget* parent);
     bool OnKey(QKeyEvent* event);
     bool OnInputMethod(QInputMethodEvent* event);
     // Raises KeyPress for one character; false when the control or its form went away, or
@@ -318,10 +334,15 @@ private:
 
 // ---- Menus (menu_qt.cpp)
 
-class MenuPeer {
+class MenuPeer final : public ui::MenuPeer {
 public:
-    // Realises the menu and its items under `parent` (nullptr: the form's menu bar).
+    MenuPeer(Menu& item, FormPeer& form);
+    // Realises the menu and its items under `parent` (nullptr: the form's menu bar), from
+    // their state records.
     static void Build(Menu& menu, FormPeer& form, QMenu* parent);
+    void Changed(MenuChange what) override;
+    Menu& menuItem;
+    FormPeer& formPeer;
     QMenu* menu = nullptr;     // a menu with items (top-level menus always)
     QAction* action = nullptr; // the entry of this menu or item in its parent
 
@@ -331,8 +352,6 @@ public:
     static QMenu* TrayMenuFor(Form& form);
     // The menu is going: no tray shows it any more.
     static void ForgetTrayMenu(const Menu& menu);
-    // Gives the platform's tray the forms' tray menus (the toolkit's start).
-    static void InstallTrayMenus();
 };
 
 // ---- Forms (form_qt.cpp)
@@ -345,6 +364,8 @@ void ActivateWindow(QWidget* window);
 // and asked for the input focus with the time of the request.
 void BringToFront(QWidget* window);
 
+class TitleBar;
+
 // One loaded form with its widgets: its window, menu bar, client area and drawing surface.
 class FormPeer : public QObject {
 public:
@@ -355,6 +376,8 @@ public:
     // show; owned by the window, like the client area. Until then the top-level menus'
     // actions hold what the bar will show.
     QMenuBar* menuBar = nullptr;
+    // The program's own title bar, where it draws one (OwnTitleBars): above the menu bar.
+    TitleBar* titleBar = nullptr;
     ClientWidget* client = nullptr;
     Surface* surface = nullptr;
     QPointer<QEventLoop> modalLoop;

@@ -57,7 +57,7 @@ QMenu* MenuPeer::TrayMenuFor(Form& form) {
     // Built again whenever the form's menus were: an unloaded form that loads again.
     const auto build = [&tray, mirror](auto& self, Menu& owner, QMenu& into) -> void {
         for (Menu* item : owner.Items()) {
-            QAction* from = item->Realised().action;
+            QAction* from = FormPeer::Of(*item).action;
             QAction* to = nullptr;
             if (from->isSeparator()) {
                 to = into.addSeparator();
@@ -89,13 +89,6 @@ QMenu* MenuPeer::TrayMenuFor(Form& form) {
     };
     build(build, *tray.source, *mirror);
     return mirror;
-}
-
-void MenuPeer::InstallTrayMenus() {
-    platform::SetTrayMenuResolver([](platform::HWND hWnd) -> QMenu* {
-        Form* form = FormByHwnd(hWnd);
-        return form != nullptr ? TrayMenuFor(*form) : nullptr;
-    });
 }
 
 void MenuPeer::ForgetTrayMenu(const Menu& menu) {
