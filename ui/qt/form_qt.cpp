@@ -3,6 +3,8 @@
 // drawing, most properties), the controls' widgets from their state records when the form is
 // first shown or one of them needs its widget; unloading takes them away, and modal showing
 // runs a nested event loop until the form unloads.
+#include "ui/qt/form_qt_p.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -25,8 +27,14 @@
 #include "ui/error_trap.h"
 #include "ui/form.h"
 #include "ui/modal_watch.h"
+#include "ui/qt/convert_qt_p.h"
+#include "ui/qt/draw_surface_qt_p.h"
+#include "ui/qt/menu_qt_p.h"
+#include "ui/qt/peer_qt_p.h"
+#include "ui/qt/registry_qt_p.h"
 #include "ui/qt/title_bar_p.h"
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/toolkit_qt_p.h"
+#include "ui/qt/widgets_qt_p.h"
 #include "ui/toolkit.h"
 
 namespace ui {

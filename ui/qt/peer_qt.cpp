@@ -1,6 +1,8 @@
 // The peer behind a control: its factory builds the widget of the control's kind from the
 // design row and the state record, and its event filter turns Qt's focus, key, input-method
 // and mouse events into the control's events.
+#include "ui/qt/peer_qt_p.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -16,7 +18,10 @@
 #include <cstdlib>
 
 #include "ui/error_trap.h"
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/convert_qt_p.h"
+#include "ui/qt/form_qt_p.h"
+#include "ui/qt/keyboard_qt_p.h"
+#include "ui/qt/widgets_qt_p.h"
 #include "ui/services.h"
 
 namespace ui::qt {
