@@ -293,16 +293,16 @@ void FormPeer::Unminimised() {
 void FormPeer::CloseRequested() {
     if (form.DesignRow().ControlBox) {
         if (closeEnabled) {
-            Dispatch(&form, [f = &form] { f->Unload(); });
+            Dispatch([f = &form] { f->Unload(); });
         }
         return;
     }
     // No close box by design, yet the window manager offered a close (some draw one whatever
     // the hints say): it does what the window's own close button does, never nothing.
     if (CommandButton* button = form.closeButton_; button == nullptr) {
-        Dispatch(&form, [f = &form] { f->Unload(); });
+        Dispatch([f = &form] { f->Unload(); });
     } else if (button->peer_ != nullptr) {
-        Dispatch(&form, [button] { button->peer_->ClickAsUser(); });
+        Dispatch([button] { button->peer_->ClickAsUser(); });
     }
 }
 
@@ -455,7 +455,7 @@ void Form::Load() {
         m->ResetState();
     }
     loaded_ = true;
-    qt::Dispatch(this, [this] { Form_Load(); });
+    qt::Dispatch([this] { Form_Load(); });
 }
 
 void Form::Build() {
@@ -486,7 +486,7 @@ void Form::Unload() {
         return;
     }
     int16_t Cancel = 0;
-    qt::Dispatch(this, [this, &Cancel] { Form_Unload(Cancel); });
+    qt::Dispatch([this, &Cancel] { Form_Unload(Cancel); });
     if (Cancel != 0 || !loaded_ || Ending()) {
         return;
     }
@@ -744,7 +744,7 @@ void Form::PopupMenu(Menu& menu) {
     }
     auto* item = static_cast<Menu*>(chosen->data().value<void*>());
     if (item != nullptr && item->Click) {
-        qt::Dispatch(this, [item] { item->Click(); });
+        qt::Dispatch([item] { item->Click(); });
     }
 }
 
@@ -779,7 +779,7 @@ void Form::RaiseMouseMove(int16_t Button, int16_t Shift, float X, float Y) {
     if (!loaded_ || (peer_ != nullptr && peer_->dead)) {
         return;
     }
-    qt::Dispatch(this, [=, this] { Form_MouseMove(Button, Shift, X, Y); });
+    qt::Dispatch([=, this] { Form_MouseMove(Button, Shift, X, Y); });
 }
 
 void Form::RaiseInitialize() {

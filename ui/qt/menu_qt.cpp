@@ -29,7 +29,7 @@ void MenuPeer::Build(Menu& menu, FormPeer& form, QMenu* parent) {
             if (owner->popupActive || owner->dead) {
                 return; // a pop-up's choice runs once the pop-up has closed
             }
-            Dispatch(&owner->form, [item] {
+            Dispatch([item] {
                 if (item->Click) {
                     item->Click();
                 }

@@ -22,8 +22,8 @@ namespace ui::qt {
 
 class FormPeer;
 
-// Runs a handler of the form's inside the error trap, unless an error is being reported.
-void Dispatch(Form* form, const std::function<void()>& handler);
+// Runs an event's handler inside the error trap, unless an error is being reported.
+void Dispatch(const std::function<void()>& handler);
 
 // The colours a control of the kind has when its design gives none.
 Color DefaultForeColor(ControlKind kind);

@@ -77,7 +77,7 @@ QMenu* MenuPeer::TrayMenuFor(Form& form) {
                         if (source.isNull() || !source->isEnabled()) {
                             return; // the form unloaded, or the item was disabled meanwhile
                         }
-                        Dispatch(&item->Parent(), [item] {
+                        Dispatch([item] {
                             if (item->Click) {
                                 item->Click();
                             }
