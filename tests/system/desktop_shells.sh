@@ -308,7 +308,7 @@ host_icon_spot() {
 }
 
 # A click of the mouse button $1 on the icon where the shell drew it (XEmbed: the docked
-# window).
+# window), $2 clicks in a row (1 when not given).
 host_click() {
     local spot
     if [[ $SHELL_TRAY == xembed ]]; then
@@ -318,16 +318,16 @@ host_click() {
         xdotool mousemove ${spot}
     fi
     sleep 0.2
-    xdotool click "$1"
+    xdotool click --repeat "${2:-1}" --delay 80 "$1"
 }
 
 # An item chosen from the menu the shell shows on a right click of the icon: by its access
 # key where the menu takes one, in gnome-shell's menus by the arrow keys (the item's place,
 # the separator skipped).
-host_menu() { # label access-key place
+host_menu() { # label access-key place [mouse-button, 3 when not given]
     local before
     before=$(menu_windows)
-    host_click 3
+    host_click "${4:-3}"
     if [[ $SHELL_TRAY == xembed ]]; then
         wait_for 50 popup_shown || fail "right click on the icon showed no menu of the program"
     elif [[ $SHELL_NAME == gnome* ]]; then
@@ -348,6 +348,14 @@ host_menu() { # label access-key place
 }
 
 # --- The checks -------------------------------------------------------------------------
+
+# The event window $1 sent into the tray by its button "ﾀｽｸﾄﾚｲへ".
+to_tray() {
+    first_click "$1"
+    click_button "$1" 136
+    wait_for 50 hidden "$1" || fail "\"ﾀｽｸﾄﾚｲへ\" left $(describe "$1")"
+    sleep 0.5
+}
 
 # Right click shows the program's items, and each one works.
 check_tray_menu() {
@@ -378,13 +386,22 @@ check_tray_menu() {
         timeout 5 bash -c "$(declare -f sni_item item_call item_property); APP_PID=$APP_PID; \
             item_property Status" >/dev/null || fail "the icon does not answer after the menu"
     fi
-    # A left click on the icon, by hand, brings the window back from the tray.
-    first_click "$w"
-    click_button "$w" 136
-    wait_for 50 hidden "$w" || fail "\"ﾀｽｸﾄﾚｲへ\" left $(describe "$w")"
-    sleep 0.5
-    host_click 1
-    wait_for 50 shown_normal "$w" || fail "a left click on the icon: $(describe "$w")"
+    # A left click on the icon, by hand, brings the window back from the tray. The tray
+    # extension of gnome-shell shows an icon's menu on a single left click, when it has one,
+    # and passes a double click on as the activation: there the single click's menu and its
+    # first item bring the window back, and so does the double click.
+    to_tray "$w"
+    if [[ $SHELL_NAME == gnome-appindicator ]]; then
+        host_menu 'Soravinthequeの操作' s 1 1
+        wait_for 50 shown_normal "$w" ||
+            fail "a left click on the icon and its menu's first item: $(describe "$w")"
+        to_tray "$w"
+        host_click 1 2
+        wait_for 50 shown_normal "$w" || fail "a double click on the icon: $(describe "$w")"
+    else
+        host_click 1
+        wait_for 50 shown_normal "$w" || fail "a left click on the icon: $(describe "$w")"
+    fi
     host_menu 'Soravinthequeの終了' x 2
     wait_for 100 app_gone || fail "\"Soravinthequeの終了\" did not end the program"
 }
