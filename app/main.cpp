@@ -1,6 +1,8 @@
 // The program: one instance per program folder (a later start shows the running one's window
 // and ends, or says why it cannot), the display check, then the toolkit, Main inside the error trap
 // and the event loop.
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,7 +27,12 @@ int main(int argc, char** argv) {
                                     std::getenv("WAYLAND_SOCKET"), std::getenv("QT_QPA_PLATFORM"))
                 .empty()) {
             platform::StartOnDisplay([&] { ui::StartToolkit(argc, argv); });
-            MdlMain::SayNotStarted(instance->Unanswered(), instance->Refusal());
+            // On a platform without a screen (offscreen, minimal) nobody could answer it.
+            const QString platformName = QGuiApplication::platformName();
+            if (platformName != QLatin1String("offscreen") &&
+                platformName != QLatin1String("minimal")) {
+                MdlMain::SayNotStarted(instance->Unanswered(), instance->Refusal());
+            }
             ui::EndToolkit();
         }
         return 1;

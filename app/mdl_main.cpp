@@ -76,6 +76,17 @@ bool ProgramFolderCanBeNamed() {
     return false;
 }
 
+// The tray coming and going reaches the event window, inside the error trap.
+class EventWindowTrayWatch final : public platform::TrayWatcher {
+public:
+    void Appeared() override {
+        ui::Trapped([] { forms::TheFrmEvent().TrayAppeared(); });
+    }
+    void Missing() override {
+        ui::Trapped([] { forms::TheFrmEvent().TrayMissing(); });
+    }
+};
+
 } // namespace
 
 void Main() {
@@ -113,10 +124,8 @@ void Main() {
     // the nearest.
     const std::optional<int16_t> found = store::ScanLookAhead(CheckDays);
 
-    platform::SetTrayAppearedListener(
-        [] { ui::Trapped([] { forms::TheFrmEvent().TrayAppeared(); }); });
-    platform::SetTrayMissingListener(
-        [] { ui::Trapped([] { forms::TheFrmEvent().TrayMissing(); }); });
+    static EventWindowTrayWatch trayWatch;
+    platform::SetTrayWatcher(&trayWatch);
     // Trays that draw the icon's menu themselves show the one the window pops up.
     ui::SetTrayMenu(frmEvent, frmEvent.MnuTray);
     TaskTray::Shell_NotifyIconA(TaskTray::NIM_ADD, TrayIcon);
@@ -130,11 +139,6 @@ void Main() {
 }
 
 void SayNotStarted(bool unanswered, const std::string& why) {
-    const QString platformName = QGuiApplication::platformName();
-    if (ui::InstalledMessageBoxService() == nullptr &&
-        (platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal"))) {
-        return;
-    }
     const core::Text reason =
         unanswered ? u"起動中のSoravinthequeが応答しないため、起動できません"
                      u"（停止している可能性があります）。\r\n"

@@ -46,8 +46,7 @@ void WatchDateChange();
 // Tells a start that may not run why, in a box as well as the line on the standard error
 // (a start from the desktop has nobody reading that): a running instance that did not answer in
 // time (`unanswered`, it may be stopped) or no private place for the one-instance check. `why`
-// is the refusal's own words, natively. The toolkit must have started; on a platform without a
-// screen (offscreen, minimal) nobody could answer the box, and none is shown.
+// is the refusal's own words, natively. The toolkit must have started.
 void SayNotStarted(bool unanswered, const std::string& why);
 
 // Ends the program cleanly when the desktop session ends: SIGTERM, SIGHUP and SIGINT (through a

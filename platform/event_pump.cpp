@@ -1,23 +1,33 @@
 #include "platform/event_pump.h"
 
-#include <utility>
+#include "platform/service.h"
 
 namespace platform {
 namespace {
-std::function<void()>& Pump() {
-    static std::function<void()> pump;
-    return pump;
-}
+
+class IdlePump final : public EventPump {
+public:
+    void Pump() override {}
+};
+
+using PumpSeam = ServiceSeam<EventPump, MakeIdleEventPump>;
+
 } // namespace
 
-void PumpEvents() {
-    if (Pump()) {
-        Pump()();
-    }
+std::unique_ptr<EventPump> MakeIdleEventPump() {
+    return std::make_unique<IdlePump>();
 }
 
-void SetEventPump(std::function<void()> pump) {
-    Pump() = std::move(pump);
+EventPump& CurrentEventPump() {
+    return PumpSeam::Current();
+}
+
+void SetEventPump(EventPump* pump) {
+    PumpSeam::Set(pump);
+}
+
+void PumpEvents() {
+    CurrentEventPump().Pump();
 }
 
 } // namespace platform

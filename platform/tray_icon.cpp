@@ -8,35 +8,22 @@ namespace platform {
 
 namespace {
 
-TrayMessageSink& Sink() {
-    static TrayMessageSink sink;
-    return sink;
-}
+class WindowlessTray final : public TrayWindows {
+public:
+    void Message(HWND, uint32_t, uint32_t) override {}
+    core::Text IconPath(uint32_t) override { return {}; }
+    bool SetForeground(HWND) override { return false; }
+    QMenu* TrayMenu(HWND) override { return nullptr; }
+};
 
-std::function<void()>& AppearedListener() {
-    static std::function<void()> listener;
-    return listener;
-}
+class UnwatchedTray final : public TrayWatcher {
+public:
+    void Appeared() override {}
+    void Missing() override {}
+};
 
-std::function<void()>& MissingListener() {
-    static std::function<void()> listener;
-    return listener;
-}
-
-std::function<core::Text(uint32_t)>& IconResolver() {
-    static std::function<core::Text(uint32_t)> resolver;
-    return resolver;
-}
-
-std::function<bool(HWND)>& ForegroundHandler() {
-    static std::function<bool(HWND)> handler;
-    return handler;
-}
-
-std::function<QMenu*(HWND)>& MenuResolver() {
-    static std::function<QMenu*(HWND)> resolver;
-    return resolver;
-}
+using WindowsSeam = ServiceSeam<TrayWindows, MakeWindowlessTray>;
+using WatcherSeam = ServiceSeam<TrayWatcher, MakeUnwatchedTray>;
 
 std::map<uint32_t, HWND>& ShortHandles() {
     static std::map<uint32_t, HWND> handles;
@@ -64,55 +51,51 @@ uint32_t ShortWindowHandle(HWND hWnd) {
     return shortHandle;
 }
 
-void SetTrayMessageSink(TrayMessageSink sink) {
-    Sink() = std::move(sink);
+std::unique_ptr<TrayWindows> MakeWindowlessTray() {
+    return std::make_unique<WindowlessTray>();
+}
+
+TrayWindows& CurrentTrayWindows() {
+    return WindowsSeam::Current();
+}
+
+void SetTrayWindows(TrayWindows* windows) {
+    WindowsSeam::Set(windows);
 }
 
 void PostTrayMessage(const NOTIFYICONDATA& data, uint32_t mouseMessage) {
-    if ((data.uFlags & NIF_MESSAGE) == 0 || !Sink()) {
+    if ((data.uFlags & NIF_MESSAGE) == 0) {
         return;
     }
-    Sink()(FullHandle(data.hWnd), data.uCallbackMessage, mouseMessage);
-}
-
-void SetTrayAppearedListener(std::function<void()> listener) {
-    AppearedListener() = std::move(listener);
-}
-
-void NotifyTrayAppeared() {
-    if (AppearedListener()) {
-        AppearedListener()();
-    }
-}
-
-void SetTrayMissingListener(std::function<void()> listener) {
-    MissingListener() = std::move(listener);
-}
-
-void NotifyTrayMissing() {
-    if (MissingListener()) {
-        MissingListener()();
-    }
-}
-
-void SetIconPathResolver(std::function<core::Text(uint32_t)> resolver) {
-    IconResolver() = std::move(resolver);
+    CurrentTrayWindows().Message(FullHandle(data.hWnd), data.uCallbackMessage, mouseMessage);
 }
 
 core::Text IconPathOfHandle(uint32_t hIcon) {
-    return IconResolver() ? IconResolver()(hIcon) : core::Text();
-}
-
-void SetForegroundHandler(std::function<bool(HWND)> handler) {
-    ForegroundHandler() = std::move(handler);
-}
-
-void SetTrayMenuResolver(std::function<QMenu*(HWND)> resolver) {
-    MenuResolver() = std::move(resolver);
+    return CurrentTrayWindows().IconPath(hIcon);
 }
 
 QMenu* TrayMenuOf(uint32_t hWnd) {
-    return MenuResolver() ? MenuResolver()(FullHandle(hWnd)) : nullptr;
+    return CurrentTrayWindows().TrayMenu(FullHandle(hWnd));
+}
+
+std::unique_ptr<TrayWatcher> MakeUnwatchedTray() {
+    return std::make_unique<UnwatchedTray>();
+}
+
+TrayWatcher& CurrentTrayWatcher() {
+    return WatcherSeam::Current();
+}
+
+void SetTrayWatcher(TrayWatcher* watcher) {
+    WatcherSeam::Set(watcher);
+}
+
+void NotifyTrayAppeared() {
+    CurrentTrayWatcher().Appeared();
+}
+
+void NotifyTrayMissing() {
+    CurrentTrayWatcher().Missing();
 }
 
 int32_t Shell_NotifyIconA(uint32_t dwMessage, const NOTIFYICONDATA& lpData) {
@@ -123,7 +106,7 @@ int32_t Shell_NotifyIconA(uint32_t dwMessage, const NOTIFYICONDATA& lpData) {
 }
 
 int32_t SetForegroundWindow(uint32_t hWnd) {
-    return (hWnd != 0 && ForegroundHandler() && ForegroundHandler()(FullHandle(hWnd))) ? 1 : 0;
+    return (hWnd != 0 && CurrentTrayWindows().SetForeground(FullHandle(hWnd))) ? 1 : 0;
 }
 
 } // namespace platform

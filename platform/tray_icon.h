@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "core/text.h"
@@ -72,37 +71,66 @@ void SetTrayService(TrayService* service);
 // window layer.
 uint32_t ShortWindowHandle(HWND hWnd);
 
-// Where an icon's mouse messages go: the record's window, its callback message and the mouse
-// message (WM_LBUTTONDOWN, WM_RBUTTONDOWN). The window layer installs it.
-using TrayMessageSink =
-    std::function<void(HWND hWnd, uint32_t callbackMessage, uint32_t mouseMessage)>;
-void SetTrayMessageSink(TrayMessageSink sink);
-// Sends a mouse message to the sink as the shell does (the desktop service and tests call it).
+// The window layer's side of the notification area: where an icon's mouse messages go, the
+// image an icon handle shows, the window a handle brings to the front, and the menu a window
+// pops up for its icon. The toolkit's start installs its own.
+class TrayWindows {
+public:
+    TrayWindows() = default;
+    TrayWindows(const TrayWindows&) = delete;
+    TrayWindows& operator=(const TrayWindows&) = delete;
+    virtual ~TrayWindows() = default;
+    // The record's window gets its callback message with the mouse message (WM_LBUTTONDOWN,
+    // WM_RBUTTONDOWN).
+    virtual void Message(HWND hWnd, uint32_t callbackMessage, uint32_t mouseMessage) = 0;
+    // The image file an icon handle (hIcon) shows; empty: a blank icon.
+    virtual core::Text IconPath(uint32_t hIcon) = 0;
+    // Brings the window to the front and asks for the focus; false when there is no such window.
+    virtual bool SetForeground(HWND hWnd) = 0;
+    // The menu the window pops up for its icon on WM_RBUTTONDOWN, for trays that draw an
+    // icon's menu themselves (StatusNotifier hosts read it through DBusMenu): they show it in
+    // place of the context message. Choosing an item there runs its handler from the event
+    // loop, never inside the host's call. nullptr: the window has none, and gets the message.
+    virtual QMenu* TrayMenu(HWND hWnd) = 0;
+};
+
+// The window layer before any toolkit: no window, so messages go nowhere, icons are blank and
+// SetForegroundWindow finds no window.
+std::unique_ptr<TrayWindows> MakeWindowlessTray();
+// The window layer the shell calls (not owned); nullptr restores the windowless one.
+TrayWindows& CurrentTrayWindows();
+void SetTrayWindows(TrayWindows* windows);
+
+// Sends a mouse message to the record's window as the shell does (the desktop service and
+// tests call it).
 void PostTrayMessage(const NOTIFYICONDATA& data, uint32_t mouseMessage);
-
-// Called once a tray that was missing has appeared and the waiting icons are shown.
-void SetTrayAppearedListener(std::function<void()> listener);
-void NotifyTrayAppeared();
-// Called when no tray is there after Available() or NIM_ADD said there may be one: the first
-// look finds none, or the tray that showed the icons went away (a panel restarting, a tray
-// extension switched off).
-void SetTrayMissingListener(std::function<void()> listener);
-void NotifyTrayMissing();
-
-// The window layer tells which image file an icon handle (hIcon) shows and brings the window
-// of a handle to the front; without them icons are blank and SetForegroundWindow finds no
-// window.
-void SetIconPathResolver(std::function<core::Text(uint32_t hIcon)> resolver);
+// The image file of an icon handle, and the tray menu of a record's window (its 32-bit hWnd).
 core::Text IconPathOfHandle(uint32_t hIcon);
-void SetForegroundHandler(std::function<bool(HWND hWnd)> handler);
-
-// The menu a window pops up for its icon on WM_RBUTTONDOWN, for trays that draw an icon's
-// menu themselves (StatusNotifier hosts read it through DBusMenu): they show it in place of
-// the context message. Choosing an item there runs its handler from the event loop, never
-// inside the host's call. nullptr: the window has none, and gets the message.
-void SetTrayMenuResolver(std::function<QMenu*(HWND hWnd)> resolver);
-// The menu for a record's window (its 32-bit hWnd).
 QMenu* TrayMenuOf(uint32_t hWnd);
+
+// The program's watch on the notification area itself.
+class TrayWatcher {
+public:
+    TrayWatcher() = default;
+    TrayWatcher(const TrayWatcher&) = delete;
+    TrayWatcher& operator=(const TrayWatcher&) = delete;
+    virtual ~TrayWatcher() = default;
+    // A tray that was missing has appeared and the waiting icons are shown.
+    virtual void Appeared() = 0;
+    // No tray is there after Available() or NIM_ADD said there may be one: the first look
+    // finds none, or the tray that showed the icons went away (a panel restarting, a tray
+    // extension switched off).
+    virtual void Missing() = 0;
+};
+
+// Nobody watching: the tray coming and going changes nothing.
+std::unique_ptr<TrayWatcher> MakeUnwatchedTray();
+// The watch the tray service tells (not owned); nullptr restores the unwatched one.
+TrayWatcher& CurrentTrayWatcher();
+void SetTrayWatcher(TrayWatcher* watcher);
+// Tell the current watch (the desktop service and tests call them).
+void NotifyTrayAppeared();
+void NotifyTrayMissing();
 
 // The classic calls. Shell_NotifyIconA returns non-zero on success.
 int32_t Shell_NotifyIconA(uint32_t dwMessage, const NOTIFYICONDATA& lpData);

@@ -163,6 +163,7 @@ void TrayWatch::SetUpDisplay() {
     // Sent now, collected on the event loop: by then the answers are usually in.
     const QByteArray selection = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
     managerCookie_ = xcb_intern_atom(c, 0, 7, "MANAGER").sequence;
+    xembedCookie_ = xcb_intern_atom(c, 0, 7, "_XEMBED").sequence;
     selectionCookie_ =
         xcb_intern_atom(c, 0, static_cast<uint16_t>(selection.size()), selection.constData())
             .sequence;
@@ -202,6 +203,7 @@ void TrayWatch::CollectDisplay() {
         };
         managerAtom_ = atom(managerCookie_);
         selectionAtom_ = atom(selectionCookie_);
+        xembedAtom_ = atom(xembedCookie_);
         // A tray manager announces itself with a MANAGER client message to the root window,
         // sent to the clients that listen for structure changes there. Add that to our mask
         // on root.
@@ -242,6 +244,17 @@ bool TrayWatch::nativeEventFilter(const QByteArray& eventType, void* message, qi
     const uint8_t type = ev->response_type & 0x7f;
     if (type == XCB_CLIENT_MESSAGE) {
         const auto* cm = static_cast<const xcb_client_message_event_t*>(message);
+        // The tray icon is an XEmbed client, and a tray host may tell it that it has the
+        // focus or is active (stalonetray sends XEMBED_FOCUS_IN once it has embedded the
+        // icon). Qt then makes the icon's window the active one, and the event window's
+        // menu access keys stop working until it is clicked. The icon takes no keys: those
+        // two messages are dropped.
+        constexpr uint32_t kWindowActivate = 1;
+        constexpr uint32_t kFocusIn = 4;
+        if (cm->type == xembedAtom_ && xembedAtom_ != 0 && cm->format == 32 &&
+            (cm->data.data32[1] == kWindowActivate || cm->data.data32[1] == kFocusIn)) {
+            return true;
+        }
         if (cm->type == managerAtom_ && cm->format == 32 && cm->data.data32[1] == selectionAtom_) {
             Changed();
         }

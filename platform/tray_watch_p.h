@@ -68,11 +68,13 @@ private:
     // The first questions to the display (atoms, the root's event mask), collected on the
     // event loop; then the X11 atoms and root window, or 0 when the display is not X11.
     uint32_t managerCookie_ = 0;
+    uint32_t xembedCookie_ = 0;
     uint32_t selectionCookie_ = 0;
     uint32_t attributesCookie_ = 0;
     bool displaySetUp_ = false;
     uint32_t managerAtom_ = 0;
     uint32_t selectionAtom_ = 0;
+    uint32_t xembedAtom_ = 0; // the XEmbed protocol's messages to the tray icon
     uint32_t root_ = 0;
     // The tray manager that owns the selection now, watched for its end.
     uint32_t manager_ = 0;

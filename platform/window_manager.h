@@ -85,7 +85,10 @@ public:
     // The list box's extent, or -1 for a handle that is no list box of the toolkit.
     virtual int32_t HorizontalExtent(HWND hWnd) = 0;
 };
-// Installs the hooks (not owned); nullptr removes them.
+// No toolkit keeps state: every handle is left to the realisation.
+std::unique_ptr<WindowStateHooks> MakeStatelessWindows();
+// The hooks the realisation asks first (not owned); nullptr restores the stateless ones.
+WindowStateHooks& CurrentWindowStateHooks();
 void SetWindowStateHooks(WindowStateHooks* hooks);
 
 // The Linux realisation on Qt Widgets: the close button through Qt::WindowCloseButtonHint (and

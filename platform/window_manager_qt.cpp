@@ -108,8 +108,6 @@ private:
     int extent_ = 0;
 };
 
-WindowStateHooks* hooks = nullptr;
-
 // Shows the window again after a change of its flags, which hides it.
 void SetFlags(QWidget* window, Qt::WindowFlags flags) {
     if (window->windowFlags() == flags) {
@@ -189,7 +187,7 @@ public:
                 }
             }
         }
-        if (hooks != nullptr && hooks->SetCloseEnabled(hWnd, closeEnabled)) {
+        if (CurrentWindowStateHooks().SetCloseEnabled(hWnd, closeEnabled)) {
             return 1;
         }
         QWidget* widget = qt::WidgetOf(hWnd);
@@ -251,7 +249,7 @@ public:
             window->resize(cx, cy);
         }
         if ((uFlags & SWP_SHOWWINDOW) != 0) {
-            if (hooks == nullptr || !hooks->Show(hWnd)) {
+            if (!CurrentWindowStateHooks().Show(hWnd)) {
                 window->show();
             }
         } else if ((uFlags & SWP_HIDEWINDOW) != 0) {
@@ -261,16 +259,15 @@ public:
     }
 
     std::intptr_t SendMessageA(HWND hWnd, uint32_t Msg, uintptr_t wParam, std::intptr_t) override {
-        if (hooks != nullptr) {
-            if (Msg == LB_GETHORIZONTALEXTENT) {
-                const int32_t extent = hooks->HorizontalExtent(hWnd);
-                if (extent >= 0) {
-                    return extent;
-                }
-            } else if (Msg == LB_SETHORIZONTALEXTENT &&
-                       hooks->SetHorizontalExtent(hWnd, static_cast<int32_t>(wParam & 0xFFFF))) {
-                return 0;
+        WindowStateHooks& hooks = CurrentWindowStateHooks();
+        if (Msg == LB_GETHORIZONTALEXTENT) {
+            const int32_t extent = hooks.HorizontalExtent(hWnd);
+            if (extent >= 0) {
+                return extent;
             }
+        } else if (Msg == LB_SETHORIZONTALEXTENT &&
+                   hooks.SetHorizontalExtent(hWnd, static_cast<int32_t>(wParam & 0xFFFF))) {
+            return 0;
         }
         auto* view = qobject_cast<QListView*>(qt::WidgetOf(hWnd));
         if (view == nullptr) {
@@ -293,7 +290,7 @@ public:
 
 private:
     static void SetTopmost(HWND hWnd, QWidget* window, bool topmost) {
-        if (hooks != nullptr && hooks->SetTopmost(hWnd, topmost)) {
+        if (CurrentWindowStateHooks().SetTopmost(hWnd, topmost)) {
             return;
         }
         SetFlags(window, window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, topmost));
@@ -336,8 +333,27 @@ void SetWindowManagerService(WindowManagerService* service) {
     ServiceSeam<WindowManagerService, MakeLinuxWindowManagerService>::Set(service);
 }
 
-void SetWindowStateHooks(WindowStateHooks* h) {
-    hooks = h;
+namespace {
+class StatelessWindows final : public WindowStateHooks {
+public:
+    bool SetCloseEnabled(HWND, bool) override { return false; }
+    bool SetTopmost(HWND, bool) override { return false; }
+    bool Show(HWND) override { return false; }
+    bool SetHorizontalExtent(HWND, int32_t) override { return false; }
+    int32_t HorizontalExtent(HWND) override { return -1; }
+};
+} // namespace
+
+std::unique_ptr<WindowStateHooks> MakeStatelessWindows() {
+    return std::make_unique<StatelessWindows>();
+}
+
+WindowStateHooks& CurrentWindowStateHooks() {
+    return ServiceSeam<WindowStateHooks, MakeStatelessWindows>::Current();
+}
+
+void SetWindowStateHooks(WindowStateHooks* hooks) {
+    ServiceSeam<WindowStateHooks, MakeStatelessWindows>::Set(hooks);
 }
 
 } // namespace platform

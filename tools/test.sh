@@ -6,7 +6,8 @@
 # the next ones (a build goes on past a file that fails to compile), so one run shows every
 # error; it ends with ctest's summary and the steps that failed, and fails when any did.
 #
-#   tools/test.sh [--no-system]     # --no-system: the build, the unit and the gui tests only
+#   tools/test.sh [--no-system]     # --no-system: the normal build, the unit and the gui tests
+#                                   # only (no sanitized build, no fuzzers, no system tests)
 #   tools/test.sh --desktops        # only the installed program under the real desktop shells
 #                                   # (label desktop, tests/system/desktop_shells.sh), the
 #                                   # checks of faults not yet mended (open_fault) among them
@@ -71,7 +72,7 @@ fuzzers() {
 suite() {
     # The desktop checks of faults not yet mended run with --desktops only.
     local skip=(-LE open_fault)
-    ((system)) || skip=(-LE system)
+    ((system)) || skip=(-LE 'system|open_fault')
     (cd "$root/build/test" && ctest --output-on-failure -j "$jobs" "${skip[@]}")
 }
 
@@ -80,13 +81,17 @@ if ((desktops)); then
     cd "$root/build/test" && exec ctest -L desktop --output-on-failure -j "$jobs"
 fi
 
-step "sanitized build" build "$root/build/asan" -DSORA_SANITIZE=ON -DSORA_BENCH=OFF
-step "sanitized unit tests" sanitized_units
+if ((system)); then
+    step "sanitized build" build "$root/build/asan" -DSORA_SANITIZE=ON -DSORA_BENCH=OFF
+    step "sanitized unit tests" sanitized_units
+fi
 step "build" build "$root/build/test"
-# The fuzzers: their own clang build, only the fuzz targets, each run for a bounded time.
-step "fuzz build" build "$root/build/fuzz" -DCMAKE_CXX_COMPILER=clang++ -DSORA_FUZZ=ON \
-    -DSORA_TESTS=OFF -DSORA_BENCH=OFF --target fuzzers
-step fuzzers fuzzers
+if ((system)); then
+    # The fuzzers: their own clang build, only the fuzz targets, each run for a bounded time.
+    step "fuzz build" build "$root/build/fuzz" -DCMAKE_CXX_COMPILER=clang++ -DSORA_FUZZ=ON \
+        -DSORA_TESTS=OFF -DSORA_BENCH=OFF --target fuzzers
+    step fuzzers fuzzers
+fi
 step tests suite
 
 if ((${#failed[@]} > 0)); then

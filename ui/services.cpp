@@ -1,5 +1,5 @@
-// The seams of the message-box and beep services, and the services that need no toolkit:
-// letting waiting events run, ending the process.
+// The message-box and beep services before the toolkit and their seams, and the services that
+// need no toolkit: letting waiting events run, ending the process.
 #include "ui/services.h"
 
 #include <cstdio>
@@ -12,47 +12,34 @@
 namespace ui {
 namespace {
 
-MessageBoxService* toolkitBoxes = nullptr;
-BeepService* toolkitBeep = nullptr;
-
 [[noreturn]] void NoToolkit(const char* what, const Text& text) {
     std::fprintf(stderr, "%s before the toolkit started: %s\n", what, core::ToUtf8(text).c_str());
     std::abort();
 }
 
-// The toolkit's own services, as registered by its start.
-class ToolkitBoxes final : public MessageBoxService {
+class NoToolkitBoxes final : public MessageBoxService {
 public:
-    int Show(const Text& prompt, int32_t buttons, const Text& title) override {
-        if (toolkitBoxes == nullptr) {
-            NoToolkit("message box", prompt);
-        }
-        return toolkitBoxes->Show(prompt, buttons, title);
+    int Show(const Text& prompt, int32_t, const Text&) override {
+        NoToolkit("message box", prompt);
     }
 };
 
-class ToolkitBeep final : public BeepService {
+class NoToolkitBeep final : public BeepService {
 public:
-    void Beep() override {
-        if (toolkitBeep == nullptr) {
-            NoToolkit("beep", Text());
-        }
-        toolkitBeep->Beep();
-    }
+    void Beep() override { NoToolkit("beep", Text()); }
 };
 
-std::unique_ptr<MessageBoxService> MakeToolkitBoxes() {
-    return std::make_unique<ToolkitBoxes>();
-}
-
-std::unique_ptr<BeepService> MakeToolkitBeep() {
-    return std::make_unique<ToolkitBeep>();
-}
-
-using BoxesSeam = platform::ServiceSeam<MessageBoxService, MakeToolkitBoxes>;
-using BeepSeam = platform::ServiceSeam<BeepService, MakeToolkitBeep>;
+using BoxesSeam = platform::ServiceSeam<MessageBoxService, MakeNoToolkitMessageBoxes>;
+using BeepSeam = platform::ServiceSeam<BeepService, MakeNoToolkitBeep>;
 
 } // namespace
+
+std::unique_ptr<MessageBoxService> MakeNoToolkitMessageBoxes() {
+    return std::make_unique<NoToolkitBoxes>();
+}
+std::unique_ptr<BeepService> MakeNoToolkitBeep() {
+    return std::make_unique<NoToolkitBeep>();
+}
 
 MessageBoxService& CurrentMessageBoxService() {
     return BoxesSeam::Current();
@@ -65,16 +52,6 @@ void SetMessageBoxService(MessageBoxService* service) {
 }
 void SetBeepService(BeepService* service) {
     BeepSeam::Set(service);
-}
-MessageBoxService* InstalledMessageBoxService() {
-    return BoxesSeam::Installed();
-}
-BeepService* InstalledBeepService() {
-    return BeepSeam::Installed();
-}
-void SetToolkitServices(MessageBoxService* boxes, BeepService* beep) {
-    toolkitBoxes = boxes;
-    toolkitBeep = beep;
 }
 
 int MsgBox(const Text& prompt, int32_t buttons, const Text& title) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/text.h"
 
@@ -54,19 +55,17 @@ public:
     virtual void Beep() = 0;
 };
 
-// The services MsgBox and Beep use: the installed one, else the toolkit's own. Before the
-// toolkit has started there is no toolkit to show a box: a box or beep then is reported on
-// the standard error and the process aborts, so no caller ever gets an answer nobody gave.
+// Before the toolkit has started there is no toolkit to show a box: a box or beep then is
+// reported on the standard error and the process aborts, so no caller ever gets an answer
+// nobody gave. The toolkit's start installs its own.
+std::unique_ptr<MessageBoxService> MakeNoToolkitMessageBoxes();
+std::unique_ptr<BeepService> MakeNoToolkitBeep();
+// The services MsgBox and Beep use: the installed one (not owned), else the toolkit-less one;
+// nullptr restores that.
 MessageBoxService& CurrentMessageBoxService();
 BeepService& CurrentBeepService();
-// Install a service (not owned); nullptr restores the toolkit's own.
 void SetMessageBoxService(MessageBoxService* service);
 void SetBeepService(BeepService* service);
-// The services installed by a test, or nullptr when the toolkit's own are in use.
-MessageBoxService* InstalledMessageBoxService();
-BeepService* InstalledBeepService();
-// The toolkit realisation registers its own services here at its start.
-void SetToolkitServices(MessageBoxService* boxes, BeepService* beep);
 
 // A modal message box; an empty title shows the program's name.
 int MsgBox(const Text& prompt, int32_t buttons = vbOKOnly, const Text& title = Text());

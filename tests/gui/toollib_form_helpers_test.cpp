@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "platform/event_pump.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/native_qt.h"
 #include "tests/support/recording_surface.h"
+#include "tests/support/scripted_pump.h"
 #include "toollib/kespar_cmd.h"
 #include "ui/form.h"
 #include "ui/services.h"
@@ -31,17 +31,18 @@ float ShownAt(float twips) {
 
 TEST(CenterFormTest, CentresOnTheWholeScreenAndLetsEventsRun) {
     int pumped = 0;
-    platform::SetEventPump([&pumped] {
-        ++pumped;
-        QApplication::processEvents();
-    });
-    FrmHelp f;
     toollib::KesparCmd k;
-    k.CenterForm(f);
-    EXPECT_FLOAT_EQ(f.Left(), ShownAt((ui::Screen::Width() - 4215) / 2));
-    EXPECT_FLOAT_EQ(f.Top(), ShownAt((ui::Screen::Height() - 5295) / 2));
-    EXPECT_EQ(pumped, 1);
-    platform::SetEventPump([] { QApplication::processEvents(); });
+    {
+        const testing_support::ScriptedPump pump([&pumped] {
+            ++pumped;
+            QApplication::processEvents();
+        });
+        FrmHelp f;
+        k.CenterForm(f);
+        EXPECT_FLOAT_EQ(f.Left(), ShownAt((ui::Screen::Width() - 4215) / 2));
+        EXPECT_FLOAT_EQ(f.Top(), ShownAt((ui::Screen::Height() - 5295) / 2));
+        EXPECT_EQ(pumped, 1);
+    }
 
     FrmHelp wide(ui::Screen::Width() + 3000, 1000);
     k.CenterForm(wide);

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "platform/event_pump.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/native_qt.h"
 #include "tests/support/recording_surface.h"
+#include "tests/support/scripted_pump.h"
 #include "toollib/kespar_cmd.h"
 #include "ui/form.h"
 
@@ -23,13 +23,8 @@ using Log = std::vector<std::string>;
 // Records the event pump into the surface's log.
 class DrawingTest : public testing::Test {
 protected:
-    void SetUp() override {
-        platform::SetEventPump([this] { s.log.push_back("DoEvents"); });
-    }
-    void TearDown() override {
-        platform::SetEventPump([] { QApplication::processEvents(); });
-    }
     testing_support::RecordingSurface s;
+    testing_support::ScriptedPump pump{[this] { s.log.push_back("DoEvents"); }};
     toollib::KesparCmd k;
 };
 

@@ -91,9 +91,10 @@ TEST(MessageBoxTest, AnInstalledServiceAnswersInstead) {
     struct Scripted : ui::MessageBoxService {
         int Show(const core::Text&, int32_t, const core::Text&) override { return ui::vbYes; }
     } scripted;
+    ui::MessageBoxService& before = ui::CurrentMessageBoxService();
     ui::SetMessageBoxService(&scripted);
     EXPECT_EQ(ui::MsgBox(u"?", ui::vbYesNo), ui::vbYes);
-    ui::SetMessageBoxService(nullptr);
+    ui::SetMessageBoxService(&before);
 }
 
 TEST(EventPumpTest, DoEventsAndTheLibrarysPumpRunWaitingEvents) {

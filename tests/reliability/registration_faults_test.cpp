@@ -51,8 +51,10 @@ std::string ReadBytes(const std::string& path) {
 // The error box's text goes down a pipe to the test; the box answers at once.
 class PipedBoxes : public ui::MessageBoxService {
 public:
-    explicit PipedBoxes(int fd) : fd_(fd) { ui::SetMessageBoxService(this); }
-    ~PipedBoxes() override { ui::SetMessageBoxService(nullptr); }
+    explicit PipedBoxes(int fd) : fd_(fd), previous_(&ui::CurrentMessageBoxService()) {
+        ui::SetMessageBoxService(this);
+    }
+    ~PipedBoxes() override { ui::SetMessageBoxService(previous_); }
     int Show(const core::Text& prompt, int32_t, const core::Text&) override {
         const std::string text = core::ToUtf8(prompt) + "\n";
         (void)!write(fd_, text.data(), text.size());
@@ -61,6 +63,7 @@ public:
 
 private:
     int fd_;
+    ui::MessageBoxService* previous_;
 };
 
 struct Outcome {

@@ -1,8 +1,11 @@
 // A notification area for tests: records the shell's tray calls and says whether a tray is
 // there. A removal is also written to stderr, so a test that watches the process end sees it.
+// Beside it, doubles of the tray's two ways back: the window layer's side, which records what
+// reaches the windows and answers what the test scripted, and the program's watch on the tray.
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "platform/tray_icon.h"
@@ -36,6 +39,60 @@ public:
     };
     std::vector<Call> calls;
     bool available = true;
+};
+
+class RecordingTrayWindows final : public platform::TrayWindows {
+public:
+    RecordingTrayWindows() : previous_(&platform::CurrentTrayWindows()) {
+        platform::SetTrayWindows(this);
+    }
+    ~RecordingTrayWindows() override { platform::SetTrayWindows(previous_); }
+    RecordingTrayWindows(const RecordingTrayWindows&) = delete;
+    RecordingTrayWindows& operator=(const RecordingTrayWindows&) = delete;
+    struct Sent {
+        platform::HWND hWnd;
+        uint32_t callbackMessage;
+        uint32_t mouseMessage;
+    };
+    void Message(platform::HWND hWnd, uint32_t callbackMessage, uint32_t mouseMessage) override {
+        messages.push_back({hWnd, callbackMessage, mouseMessage});
+    }
+    core::Text IconPath(uint32_t hIcon) override {
+        const auto it = iconPaths.find(hIcon);
+        return it != iconPaths.end() ? it->second : core::Text();
+    }
+    bool SetForeground(platform::HWND hWnd) override {
+        foreground.push_back(hWnd);
+        return true;
+    }
+    QMenu* TrayMenu(platform::HWND hWnd) override {
+        menuAsked.push_back(hWnd);
+        return nullptr;
+    }
+    std::vector<Sent> messages;
+    std::map<uint32_t, core::Text> iconPaths;
+    std::vector<platform::HWND> foreground;
+    std::vector<platform::HWND> menuAsked;
+
+private:
+    platform::TrayWindows* previous_;
+};
+
+class CountingTrayWatcher final : public platform::TrayWatcher {
+public:
+    CountingTrayWatcher() : previous_(&platform::CurrentTrayWatcher()) {
+        platform::SetTrayWatcher(this);
+    }
+    ~CountingTrayWatcher() override { platform::SetTrayWatcher(previous_); }
+    CountingTrayWatcher(const CountingTrayWatcher&) = delete;
+    CountingTrayWatcher& operator=(const CountingTrayWatcher&) = delete;
+    void Appeared() override { ++appeared; }
+    void Missing() override { ++missing; }
+    int appeared = 0;
+    int missing = 0;
+
+private:
+    platform::TrayWatcher* previous_;
 };
 
 } // namespace testing_support

@@ -21,7 +21,7 @@ public:
         int32_t buttons;
         core::Text title;
     };
-    RecordingBoxes() : previous_(ui::InstalledMessageBoxService()) {
+    RecordingBoxes() : previous_(&ui::CurrentMessageBoxService()) {
         ui::SetMessageBoxService(this);
     }
     ~RecordingBoxes() override { ui::SetMessageBoxService(previous_); }
@@ -60,7 +60,7 @@ private:
 
 class CountingBeep : public ui::BeepService {
 public:
-    CountingBeep() : previous_(ui::InstalledBeepService()) { ui::SetBeepService(this); }
+    CountingBeep() : previous_(&ui::CurrentBeepService()) { ui::SetBeepService(this); }
     ~CountingBeep() override { ui::SetBeepService(previous_); }
     CountingBeep(const CountingBeep&) = delete;
     CountingBeep& operator=(const CountingBeep&) = delete;

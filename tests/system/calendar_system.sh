@@ -37,7 +37,7 @@ type_first_line_of_today() {
     local w month day
     w=$(main_window_visible | head -1)
     xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
-    xdotool key --window "$w" alt+f
+    open_menu "$w" f
     sleep 0.3
     xdotool key i
     wait_for 100 window_titled 'ｲﾍﾞﾝﾄ登録画面' ||

@@ -314,7 +314,9 @@ host_click() {
     if [[ $SHELL_TRAY == xembed ]]; then
         xdotool mousemove --window "$(xembed_icon)" 4 4
     else
-        spot=$(host_icon_spot) || fail "the shell shows no icon of the program"
+        # The panel draws a newly registered icon a while after the item is there.
+        wait_for 50 host_icon_spot || fail "the shell shows no icon of the program"
+        spot=$(host_icon_spot)
         xdotool mousemove ${spot}
     fi
     sleep 0.2
@@ -551,7 +553,7 @@ check_tray_off_on() {
     sleep 1 # in the tray for a while
     tray_off
     if [[ $SHELL_NAME == plasma ]]; then
-        # kded5's watcher outlives the panel and keeps the icon for the next one; without
+        # kded's watcher outlives the panel and keeps the icon for the next one; without
         # plasmashell there is no task bar to come back to either.
         sleep 2
         hidden "$w" || fail "the panel went, the window came out: $(describe "$w")"

@@ -182,12 +182,34 @@ window_titled() {
     return 1
 }
 
+# The number of the program's visible windows (a menu that pops up is one more).
+visible_count() {
+    xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l
+}
+
+more_visible_than() {
+    (($(visible_count) > $1))
+}
+
+# Opens a menu of the event window $1 by its access key (Alt+$2), typed to the focused window
+# as a user types it (XTEST); where no menu pops up, sent to the window instead, which the
+# Xwayland of Debian 12 and 13 needs (typed keys reach no X client there before it has been
+# clicked). Qt 6.11 takes no modifier from a key event sent to a window, so not that first.
+open_menu() {
+    local w=$1 before
+    before=$(visible_count)
+    xdotool key "alt+$2"
+    if ! wait_for 20 more_visible_than "$before"; then
+        xdotool key --window "$w" "alt+$2"
+    fi
+}
+
 # Opens a window from a menu of the event window $1 by access keys (Alt+$2, then $3) and
 # prints the id of the window titled $4 that it opened.
 open_from_menu() {
     local w=$1
     xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
-    xdotool key --window "$w" "alt+$2"
+    open_menu "$w" "$2"
     sleep 0.3
     xdotool key "$3"
     wait_for 100 window_titled "$4" || fail "the window $4 did not open"

@@ -6,7 +6,8 @@
 # xfce                xfwm4 + xfce4-panel with its tray (StatusNotifier host and XEmbed tray)
 # xfce-xembed         the same desktop, the program on a bus of its own: the panel's XEmbed tray
 # lxqt                openbox + lxqt-panel with its status notifier and tray plugins
-# plasma              kwin_x11 + kded5 (the StatusNotifier watcher) + plasmashell
+# plasma              kwin_x11 + kded (the StatusNotifier watcher: kded6 for Plasma 6, kded5
+#                     for Plasma 5) + plasmashell
 # gnome               gnome-shell --x11, no tray; with a private system bus and dconf
 # gnome-appindicator  the same with gnome-shell-extension-appindicator switched on
 #
@@ -52,7 +53,7 @@ sni_host_ready() {
         IsStatusNotifierHostRegistered 2>/dev/null | grep -q true
 }
 
-# The panel's own StatusNotifier host is on the bus (kded5's watcher says a host is there
+# The panel's own StatusNotifier host is on the bus (kded's watcher says a host is there
 # before any is). The extension of gnome-shell hosts inside the watcher it owns.
 shell_host_name_of_panel() {
     [[ $SHELL_NAME == plasma ]] || return 0
@@ -171,12 +172,28 @@ shell_tray_ready() {
     esac
 }
 
+# The daemon whose module is Plasma's StatusNotifier watcher: kded6 from Plasma 6 on (kded5,
+# still installed beside it, has that module no more), kded5 before.
+plasma_kded() {
+    if command -v kded6 >/dev/null; then
+        echo kded6
+    else
+        echo kded5
+    fi
+}
+
+# kded $1 has the watcher's module loaded (it answers true once the module is there).
+plasma_watcher_loaded() {
+    gdbus call --session --dest "org.kde.$1" --object-path /kded \
+        --method "org.kde.$1.loadModule" statusnotifierwatcher 2>/dev/null | grep -q true
+}
+
 # The programs a shell needs, for a caller to skip a shell that is not installed.
 shell_programs() {
     case $1 in
     xfce | xfce-xembed) echo xfwm4 xfce4-panel ;;
     lxqt) echo openbox lxqt-panel ;;
-    plasma) echo kwin_x11 kded5 plasmashell ;;
+    plasma) echo kwin_x11 "$(plasma_kded)" plasmashell ;;
     gnome) echo gnome-shell gsettings ;;
     gnome-appindicator)
         echo gnome-shell gsettings gnome-extensions
@@ -226,13 +243,14 @@ start_shell() {
     plasma)
         KWIN_COMPOSE=N kwin_x11 --replace >"$WORK/wm.log" 2>&1 &
         PIDS+=($!)
-        kded5 >"$WORK/kded.log" 2>&1 &
+        local kded
+        kded=$(plasma_kded)
+        "$kded" >"$WORK/kded.log" 2>&1 &
         PIDS+=($!)
-        # The session's start loads the watcher into kded5 (it is one of its autoloaded
+        # The session's start loads the watcher into kded (it is one of its autoloaded
         # modules); plasmashell's tray then registers with it as the host.
-        wait_for 100 gdbus call --session --dest org.kde.kded5 --object-path /kded \
-            --method org.kde.kded5.loadModule statusnotifierwatcher ||
-            fail "kded5 did not load the StatusNotifier watcher: $(tail -5 "$WORK/kded.log")"
+        wait_for 100 plasma_watcher_loaded "$kded" ||
+            fail "$kded did not load the StatusNotifier watcher: $(tail -5 "$WORK/kded.log")"
         SHELL_TRAY=sni
         ;;
     gnome | gnome-appindicator)

@@ -37,7 +37,7 @@ if [[ $mode == xwayland ]]; then
     w=$(main_window_visible | head -1)
     xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
     # "終了(X)": its X is no access key; it is the menu's last item, below the separator.
-    xdotool key --window "$w" alt+f
+    open_menu "$w" f
     sleep 0.3
     xdotool key Up Return
     wait_for 100 app_gone || fail "the program did not end from its file menu"

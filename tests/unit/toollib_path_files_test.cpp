@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "core/errors.h"
-#include "platform/event_pump.h"
 #include "tests/support/error_of.h"
+#include "tests/support/scripted_pump.h"
 #include "tests/support/temp_drive.h"
 #include "toollib/kespar_cmd.h"
 
@@ -31,13 +31,7 @@ private:
 };
 
 // Records the folders that exist each time the event pump runs.
-class PumpRecorder {
-public:
-    explicit PumpRecorder(std::function<void()> onPump) {
-        platform::SetEventPump(std::move(onPump));
-    }
-    ~PumpRecorder() { platform::SetEventPump(nullptr); }
-};
+using PumpRecorder = testing_support::ScriptedPump;
 
 TEST(AddDirSep, EndsInOneBackslash) {
     toollib::KesparCmd k;

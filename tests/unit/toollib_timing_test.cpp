@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "platform/event_pump.h"
 #include "tests/support/error_of.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/scripted_pump.h"
 #include "tests/support/ui_doubles.h"
 #include "toollib/kespar_cmd.h"
 #include "ui/services.h"
@@ -199,17 +199,14 @@ protected:
             longestRest = std::max(longestRest, seconds);
             clock.Advance(seconds);
         });
-        platform::SetEventPump([this] {
-            ++pumps;
-            if (onPump) {
-                onPump(pumps);
-            }
-        });
     }
-    void TearDown() override {
-        platform::SetEventPump(nullptr);
-        toollib::SetDelayRest(nullptr);
-    }
+    void TearDown() override { toollib::SetDelayRest(nullptr); }
+    testing_support::ScriptedPump pump{[this] {
+        ++pumps;
+        if (onPump) {
+            onPump(pumps);
+        }
+    }};
     // Runs Delay and gives the time of day it ended at.
     double EndOf(double startTimeOfDay, int16_t seconds) {
         clock.SetTimeOfDay(startTimeOfDay);
@@ -331,7 +328,7 @@ TEST(DelayEventLoop, QueuedHandlerCancels) {
     toollib::KesparCmd k;
     // Should the cancel never arrive, the fake clock still ends the wait.
     toollib::SetDelayRest([&](double seconds) { clock.Advance(seconds); });
-    platform::SetEventPump([] { QCoreApplication::processEvents(); });
+    const testing_support::ScriptedPump pump([] { QCoreApplication::processEvents(); });
 
     bool handlerRan = false;
     bool handlerFinished = false;
@@ -355,7 +352,6 @@ TEST(DelayEventLoop, QueuedHandlerCancels) {
     EXPECT_EQ(hops, 3);
     EXPECT_LT(clock.MonotonicSeconds() - before, 5.0);
 
-    platform::SetEventPump(nullptr);
     toollib::SetDelayRest(nullptr);
 }
 

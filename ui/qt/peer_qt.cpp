@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <cstdlib>
+
 #include "ui/error_trap.h"
 #include "ui/qt/toolkit_p.h"
 #include "ui/services.h"
@@ -54,141 +56,160 @@ template <auto Own, auto Arrayed, class... A> void Peer::Raise(A&&... args) {
     });
 }
 
+// The widgets of each kind, built from the design row and what code has set since the form
+// loaded (the state record: the design's values when nothing was).
+
+Peer::Built Peer::BuildLabel(QWidget* parent) {
+    const Design& d = control.DesignRow();
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setText(ToQString(control.state_.text));
+    l->setAlignment(HorizontalAlignment(d.Alignment) | Qt::AlignTop);
+    if (d.BorderStyle == vbFixedSingle) {
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    }
+    // The usual background is the container's own face: only a colour of the design is
+    // painted, so labels sit on frames without a patch.
+    l->setAutoFillBackground(d.BackStyle != vbTransparent && control.state_.back.has_value());
+    return {.widget = l, .windowless = true};
+}
+
+Peer::Built Peer::BuildCommandButton(QWidget* parent) {
+    auto* b = new QPushButton(ToQString(control.state_.text), parent);
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, this,
+                     [this] { Raise<&Control::Click, &ControlArrayEvents::Click>(); });
+    return {.widget = b, .focusable = true};
+}
+
+Peer::Built Peer::BuildFrame(QWidget* parent) {
+    return {.widget = new FrameWidget(ToQString(control.state_.text), parent)};
+}
+
+Peer::Built Peer::BuildTextBox(QWidget* parent) {
+    const Design& d = control.DesignRow();
+    if (d.MultiLine) {
+        auto* e = new QPlainTextEdit(parent);
+        e->setPlainText(ToEditor(d.Text));
+        e->setReadOnly(d.Locked);
+        if (d.BorderStyle == vbBSNone) {
+            e->setFrameShape(QFrame::NoFrame);
+        }
+        return {.widget = e, .focusable = true};
+    }
+    auto* e = new QLineEdit(ToQString(d.Text), parent);
+    e->setReadOnly(d.Locked);
+    e->setFrame(d.BorderStyle != vbBSNone);
+    e->setAlignment(HorizontalAlignment(d.Alignment) | Qt::AlignVCenter);
+    e->setCursorPosition(0);
+    if (d.Cp932Only) {
+        cp932 = new Cp932Validator(e);
+        cp932->Reset(e->text());
+        e->setValidator(cp932);
+        Form* form = &control.Parent();
+        QObject::connect(e, &QLineEdit::inputRejected, this,
+                         [form] { Dispatch(form, [] { Beep(); }); });
+    }
+    if (control.state_.textSet) {
+        // As the text set by code would have been: the caret after it.
+        if (cp932 != nullptr) {
+            cp932->Reset(ToQString(control.state_.text));
+        }
+        e->setText(ToQString(control.state_.text));
+    }
+    return {.widget = e, .focusable = true};
+}
+
+Peer::Built Peer::BuildComboBox(QWidget* parent) {
+    auto* b = new QComboBox(parent);
+    b->setEditable(false);
+    b->setStyle(SlimCombos());
+    for (const core::Text& item : control.DesignRow().List) {
+        b->addItem(ToQString(item));
+    }
+    b->setCurrentIndex(control.state_.listIndex);
+    QObject::connect(b, &QComboBox::activated, this,
+                     [this](int) { Raise<&Control::Click, &ControlArrayEvents::Click>(); });
+    return {.widget = b, .focusable = true};
+}
+
+Peer::Built Peer::BuildCheckBox(QWidget* parent) {
+    const ControlState& st = control.state_;
+    auto* b = new CheckWidget(ToQString(st.text), parent);
+    b->setTristate(true);
+    b->setCheckState(ToCheckState(st.value));
+    b->setAutoFillBackground(st.back.has_value());
+    QObject::connect(b, &QCheckBox::clicked, this,
+                     [this] { Raise<&Control::Click, &ControlArrayEvents::Click>(); });
+    return {.widget = b, .focusable = true};
+}
+
+Peer::Built Peer::BuildPictureBox(QWidget* parent) {
+    auto* s = new SurfaceWidget(parent, std::move(control.surface_));
+    control.surface_ = nullptr;
+    s->setFrameStyle(control.DesignRow().BorderStyle == vbBSNone
+                         ? QFrame::NoFrame
+                         : (QFrame::Panel | QFrame::Sunken));
+    s->setAutoFillBackground(true);
+    surfaceWidget = s;
+    return {.widget = s};
+}
+
+Peer::Built Peer::BuildImage(QWidget* parent) {
+    const Design& d = control.DesignRow();
+    auto* l = new QLabel(parent);
+    picturePath = d.Picture;
+    if (!d.Picture.empty()) {
+        l->setPixmap(QPixmap(ToQString(d.Picture)));
+    }
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return {.widget = l, .windowless = true};
+}
+
+Peer::Built Peer::BuildListBox(QWidget* parent) {
+    auto* l = new QListWidget(parent);
+    for (const core::Text& item : control.DesignRow().List) {
+        l->addItem(ToQString(item));
+    }
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QObject::connect(l, &QListWidget::itemClicked, this,
+                     [this] { Raise<&Control::Click, &ControlArrayEvents::Click>(); });
+    return {.widget = l, .focusable = true};
+}
+
+Peer::Built Peer::Build(QWidget* parent) {
+    switch (control.Kind()) {
+    case ControlKind::Label:
+        return BuildLabel(parent);
+    case ControlKind::CommandButton:
+        return BuildCommandButton(parent);
+    case ControlKind::Frame:
+        return BuildFrame(parent);
+    case ControlKind::TextBox:
+        return BuildTextBox(parent);
+    case ControlKind::ComboBox:
+        return BuildComboBox(parent);
+    case ControlKind::CheckBox:
+        return BuildCheckBox(parent);
+    case ControlKind::PictureBox:
+        return BuildPictureBox(parent);
+    case ControlKind::Image:
+        return BuildImage(parent);
+    case ControlKind::ListBox:
+        return BuildListBox(parent);
+    }
+    std::abort(); // every kind is above
+}
+
 Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
     : QObject(nullptr), control(c), owner(formPeer) {
-    // The design row gives the build; the state record gives what code has set since the
-    // form loaded (the design's values when nothing was).
+    const Built built = Build(parent);
+    widget = built.widget;
+    setParent(widget); // the peer goes with its widget
+    // What every kind takes alike: place, font, colours, state, tip, focus and mouse.
     const Design& d = c.DesignRow();
     const ControlState& st = c.state_;
-    const Color defaultFore = DefaultForeColor(c.Kind());
-    const Color defaultBack = DefaultBackColor(c.Kind());
-    bool focusable = false;
-    bool windowless = false;
-    switch (c.Kind()) {
-    case ControlKind::Label: {
-        auto* l = new QLabel(parent);
-        l->setTextFormat(Qt::PlainText);
-        l->setWordWrap(true);
-        l->setText(ToQString(st.text));
-        l->setAlignment(HorizontalAlignment(d.Alignment) | Qt::AlignTop);
-        if (d.BorderStyle == vbFixedSingle) {
-            l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        }
-        // The usual background is the container's own face: only a colour of the design is
-        // painted, so labels sit on frames without a patch.
-        l->setAutoFillBackground(d.BackStyle != vbTransparent && st.back.has_value());
-        widget = l;
-        windowless = true;
-        break;
-    }
-    case ControlKind::CommandButton: {
-        auto* b = new QPushButton(ToQString(st.text), parent);
-        b->setAutoDefault(false);
-        QObject::connect(b, &QPushButton::clicked, this,
-                         [this] { Raise<&Control::Click, &ControlArrayEvents::Click>(); });
-        widget = b;
-        focusable = true;
-        break;
-    }
-    case ControlKind::Frame: {
-        widget = new FrameWidget(ToQString(st.text), parent);
-        break;
-    }
-    case ControlKind::TextBox: {
-        if (d.MultiLine) {
-            auto* e = new QPlainTextEdit(parent);
-            e->setPlainText(ToEditor(d.Text));
-            e->setReadOnly(d.Locked);
-            if (d.BorderStyle == vbBSNone) {
-                e->setFrameShape(QFrame::NoFrame);
-            }
-            widget = e;
-        } else {
-            auto* e = new QLineEdit(ToQString(d.Text), parent);
-            e->setReadOnly(d.Locked);
-            e->setFrame(d.BorderStyle != vbBSNone);
-            e->setAlignment(HorizontalAlignment(d.Alignment) | Qt::AlignVCenter);
-            e->setCursorPosition(0);
-            if (d.Cp932Only) {
-                cp932 = new Cp932Validator(e);
-                cp932->Reset(e->text());
-                e->setValidator(cp932);
-                Form* form = &c.Parent();
-                QObject::connect(e, &QLineEdit::inputRejected, this,
-                                 [form] { Dispatch(form, [] { Beep(); }); });
-            }
-            if (st.textSet) {
-                // As the text set by code would have been: the caret after it.
-                if (cp932 != nullptr) {
-                    cp932->Reset(ToQString(st.text));
-                }
-                e->setText(ToQString(st.text));
-            }
-            widget = e;
-        }
-        focusable = true;
-        break;
-    }
-    case ControlKind::ComboBox: {
-        auto* b = new QComboBox(parent);
-        b->setEditable(false);
-        b->setStyle(SlimCombos());
-        for (const core::Text& item : d.List) {
-            b->addItem(ToQString(item));
-        }
-        b->setCurrentIndex(st.listIndex);
-        QObject::connect(b, &QComboBox::activated, this,
-                         [this](int) { Raise<&Control::Click, &ControlArrayEvents::Click>(); });
-        widget = b;
-        focusable = true;
-        break;
-    }
-    case ControlKind::CheckBox: {
-        auto* b = new CheckWidget(ToQString(st.text), parent);
-        b->setTristate(true);
-        b->setCheckState(ToCheckState(st.value));
-        b->setAutoFillBackground(st.back.has_value());
-        QObject::connect(b, &QCheckBox::clicked, this,
-                         [this] { Raise<&Control::Click, &ControlArrayEvents::Click>(); });
-        widget = b;
-        focusable = true;
-        break;
-    }
-    case ControlKind::PictureBox: {
-        auto* s = new SurfaceWidget(parent, std::move(c.surface_));
-        c.surface_ = nullptr;
-        s->setFrameStyle(d.BorderStyle == vbBSNone ? QFrame::NoFrame
-                                                   : (QFrame::Panel | QFrame::Sunken));
-        s->setAutoFillBackground(true);
-        surfaceWidget = s;
-        widget = s;
-        break;
-    }
-    case ControlKind::Image: {
-        auto* l = new QLabel(parent);
-        picturePath = d.Picture;
-        if (!d.Picture.empty()) {
-            l->setPixmap(QPixmap(ToQString(d.Picture)));
-        }
-        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        widget = l;
-        windowless = true;
-        break;
-    }
-    case ControlKind::ListBox: {
-        auto* l = new QListWidget(parent);
-        for (const core::Text& item : d.List) {
-            l->addItem(ToQString(item));
-        }
-        l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        QObject::connect(l, &QListWidget::itemClicked, this,
-                         [this] { Raise<&Control::Click, &ControlArrayEvents::Click>(); });
-        widget = l;
-        focusable = true;
-        break;
-    }
-    }
-    setParent(widget); // the peer goes with its widget
     widget->setGeometry(ToPixels(d.Left), ToPixels(d.Top), ToPixels(d.Width), ToPixels(d.Height));
     if (d.Font) {
         widget->setFont(ToQFont(*d.Font));
@@ -196,18 +217,21 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
     if (surfaceWidget != nullptr) {
         surfaceWidget->surface->font = widget->font();
     }
-    ApplyColors(st.fore.value_or(defaultFore), st.back.value_or(defaultBack));
+    ApplyColors(st.fore.value_or(DefaultForeColor(c.Kind())),
+                st.back.value_or(DefaultBackColor(c.Kind())));
     widget->setEnabled(st.enabled);
     widget->setHidden(!st.visible);
     if (!d.ToolTipText.empty()) {
         widget->setToolTip(ToQString(d.ToolTipText));
     }
-    widget->setFocusPolicy(!focusable ? Qt::NoFocus : d.TabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    widget->setFocusPolicy(!built.focusable ? Qt::NoFocus
+                           : d.TabStop      ? Qt::StrongFocus
+                                            : Qt::ClickFocus);
     // Moves without a button reach only controls that have a MouseMove handler.
     widget->setMouseTracking(static_cast<bool>(c.MouseMove) ||
                              (c.array_ != nullptr && static_cast<bool>(c.array_->MouseMove)));
     widget->installEventFilter(this);
-    if (windowless) {
+    if (built.windowless) {
         // Labels and images are painted on their container, beneath every windowed control.
         widget->lower();
     }

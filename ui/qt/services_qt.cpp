@@ -122,7 +122,8 @@ MessageBoxService& ToolkitMessageBoxes() {
 
 void InstallDefaultServices() {
     static QtBeep beep;
-    SetToolkitServices(&ToolkitMessageBoxes(), &beep);
+    SetMessageBoxService(&ToolkitMessageBoxes());
+    SetBeepService(&beep);
 }
 } // namespace qt
 

@@ -305,6 +305,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A kind's own widget, and how the common part treats it.
+    struct Built {
+        QWidget* widget;
+        bool focusable = false;  // takes the focus (by Tab when its design's TabStop says so)
+        bool windowless = false; // painted on its container, beneath the windowed controls
+    };
+    Built Build(QWidget* parent);
+    Built BuildLabel(QWidget* parent);
+    Built BuildCommandButton(QWidget* parent);
+    Built BuildFrame(QWidget* parent);
+    Built BuildTextBox(QWidget* parent);
+    Built BuildComboBox(QWidget* parent);
+    Built BuildCheckBox(QWidget* parent);
+    Built BuildPictureBox(QWidget* parent);
+    Built BuildImage(QWidget* parent);
+    Built BuildListBox(QWidget* parent);
     bool OnKey(QKeyEvent* event);
     bool OnInputMethod(QInputMethodEvent* event);
     // Raises KeyPress for one character; false when the control or its form went away, or
@@ -336,8 +352,6 @@ public:
     static QMenu* TrayMenuFor(Form& form);
     // The menu is going: no tray shows it any more.
     static void ForgetTrayMenu(const Menu& menu);
-    // Gives the platform's tray the forms' tray menus (the toolkit's start).
-    static void InstallTrayMenus();
 };
 
 // ---- Forms (form_qt.cpp)

@@ -22,11 +22,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/event_pump.h"
 #include "platform/icon_requests_qt.h"
 #include "ui/error_trap.h"
 #include "ui/form.h"
-#include "ui/platform_hooks.h"
+#include "ui/qt/platform_hooks_qt.h"
 #include "ui/qt/toolkit_p.h"
 #include "ui/services.h"
 #include "ui/toolkit.h"
@@ -293,9 +292,7 @@ void StartToolkit(int& argc, char** argv) {
     QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), gothic);
     QFont::insertSubstitutions(QStringLiteral("MS Gothic"), gothic);
     qt::InstallDefaultServices();
-    platform::SetEventPump([] { QCoreApplication::processEvents(); });
-    InstallPlatformHooks();
-    qt::MenuPeer::InstallTrayMenus();
+    qt::InstallPlatformHooks();
 }
 
 void WhenDisplayLost(std::function<void()> lastWords) {

@@ -91,13 +91,6 @@ QMenu* MenuPeer::TrayMenuFor(Form& form) {
     return mirror;
 }
 
-void MenuPeer::InstallTrayMenus() {
-    platform::SetTrayMenuResolver([](platform::HWND hWnd) -> QMenu* {
-        Form* form = FormByHwnd(hWnd);
-        return form != nullptr ? TrayMenuFor(*form) : nullptr;
-    });
-}
-
 void MenuPeer::ForgetTrayMenu(const Menu& menu) {
     for (auto it = TrayMenus().begin(); it != TrayMenus().end();) {
         it = it->second.source == &menu ? TrayMenus().erase(it) : std::next(it);

@@ -1,12 +1,16 @@
-#include "ui/platform_hooks.h"
+#include "ui/qt/platform_hooks_qt.h"
 
+#include <QCoreApplication>
+
+#include "platform/event_pump.h"
 #include "platform/tray_icon.h"
 #include "platform/window_manager.h"
 #include "ui/controls.h"
 #include "ui/form.h"
+#include "ui/qt/toolkit_p.h"
 #include "ui/services.h"
 
-namespace ui {
+namespace ui::qt {
 namespace {
 
 // Runs `change` on the form of a handle; false when no form has it.
@@ -53,24 +57,43 @@ private:
     }
 };
 
+// The shell's calls for the windows' tray icons.
+class ToolkitTrayWindows final : public platform::TrayWindows {
+public:
+    // The shell reports the mouse message in place of the horizontal coordinate, in pixels;
+    // the window sees it in twips.
+    void Message(platform::HWND hWnd, uint32_t callbackMessage, uint32_t mouseMessage) override {
+        if (callbackMessage != platform::WM_MOUSEMOVE) {
+            return;
+        }
+        DeliverMouseMove(hWnd, 0, 0, static_cast<float>(mouseMessage) * Screen::TwipsPerPixelX(),
+                         0);
+    }
+    core::Text IconPath(uint32_t hIcon) override { return ui::IconPath(hIcon); }
+    bool SetForeground(platform::HWND hWnd) override {
+        return OnForm(hWnd, [](Form& form) { form.SetForeground(); });
+    }
+    QMenu* TrayMenu(platform::HWND hWnd) override {
+        Form* form = FormByHwnd(hWnd);
+        return form != nullptr ? MenuPeer::TrayMenuFor(*form) : nullptr;
+    }
+};
+
+// Library routines that work for a while let the window events run.
+class ToolkitEventPump final : public platform::EventPump {
+public:
+    void Pump() override { QCoreApplication::processEvents(); }
+};
+
 } // namespace
 
 void InstallPlatformHooks() {
     static ToolkitWindowHooks windowHooks;
+    static ToolkitTrayWindows trayWindows;
+    static ToolkitEventPump pump;
     platform::SetWindowStateHooks(&windowHooks);
-    // The shell reports the mouse message in place of the horizontal coordinate, in pixels;
-    // the window sees it in twips.
-    platform::SetTrayMessageSink(
-        [](platform::HWND hWnd, uint32_t callbackMessage, uint32_t mouseMessage) {
-            if (callbackMessage != platform::WM_MOUSEMOVE) {
-                return;
-            }
-            DeliverMouseMove(hWnd, 0, 0,
-                             static_cast<float>(mouseMessage) * Screen::TwipsPerPixelX(), 0);
-        });
-    platform::SetIconPathResolver([](uint32_t hIcon) { return IconPath(hIcon); });
-    platform::SetForegroundHandler(
-        [](platform::HWND hWnd) { return OnForm(hWnd, [](Form& form) { form.SetForeground(); }); });
+    platform::SetTrayWindows(&trayWindows);
+    platform::SetEventPump(&pump);
 }
 
-} // namespace ui
+} // namespace ui::qt
