@@ -516,6 +516,7 @@ check_modal() {
     local w reg ending
     for ending in tray_exit operate_exit minimised_exit sigterm; do
         [[ $ending != sigterm && $SHELL_TRAY == none ]] && continue
+        echo "modal: $ending"
         start_program
         w=$(event_window 150) || fail "the event window did not appear"
         [[ $SHELL_TRAY == none ]] || wait_for 100 tray_icon_there || fail "no tray icon"
