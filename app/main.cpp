@@ -5,17 +5,25 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/mdl_main.h"
 #include "platform/desktop_start.h"
+#include "platform/launch_token.h"
 #include "platform/single_instance.h"
 #include "platform/tray_icon.h"
 #include "ui/toolkit.h"
 
 int main(int argc, char** argv) {
     // Before anything is built: on the common path this is one failed connect.
-    const auto instance = platform::ClaimInstance(platform::InstancePlacesFor(
-        platform::RunningProgramFolder(), std::getenv("XDG_RUNTIME_DIR")));
+    // A later start hands on the desktop's token for its launch, so that the running
+    // instance's window is activated on the user's behalf.
+    const auto instance =
+        platform::ClaimInstance(platform::InstancePlacesFor(platform::RunningProgramFolder(),
+                                                            std::getenv("XDG_RUNTIME_DIR")),
+                                platform::kInstanceAnswerMs,
+                                platform::LaunchTokenOf(std::getenv("XDG_ACTIVATION_TOKEN"),
+                                                        std::getenv("DESKTOP_STARTUP_ID")));
     if (instance->HandedOver()) {
         return 0;
     }
@@ -43,8 +51,10 @@ int main(int argc, char** argv) {
         MdlMain::Main();
         // A later start asks for the window as a left click on the tray icon does; this is
         // also how a window sent to a tray the desktop lacks comes back.
-        instance->Serve(
-            [] { platform::CurrentTrayService().PostToIcons(platform::WM_LBUTTONDOWN); });
+        instance->Serve([](const std::string& launchToken) {
+            platform::OfferLaunchToken(launchToken);
+            platform::CurrentTrayService().PostToIcons(platform::WM_LBUTTONDOWN);
+        });
         MdlMain::WatchDateChange();
     });
 }

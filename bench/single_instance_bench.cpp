@@ -67,7 +67,7 @@ void BM_InstanceCheck_SecondStart(benchmark::State& state) {
         char name[] = "instance";
         char* argv[] = {name, nullptr};
         QCoreApplication app(argc, argv);
-        claim->Serve([] {});
+        claim->Serve([](const std::string&) {});
         (void)!write(ready[1], claim->Runs() ? "r" : "n", 1);
         QCoreApplication::exec();
         _exit(0);

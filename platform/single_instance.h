@@ -57,13 +57,15 @@ public:
     // answer in time (rather than that no place for the check could be had).
     bool Unanswered() const { return unanswered_; }
 
-    // Calls onRequest from the event loop whenever a later start of the user's asks; needs the
-    // application object. Does nothing unless this start runs. At most a few connections are
-    // served at once, each for a short while; the rest wait unaccepted.
-    void Serve(std::function<void()> onRequest);
+    // Calls onRequest from the event loop whenever a later start of the user's asks, with the
+    // token that start was launched with (empty for none); needs the application object. Does
+    // nothing unless this start runs. At most a few connections are served at once, each for
+    // a short while; the rest wait unaccepted.
+    void Serve(std::function<void(const std::string& launchToken)> onRequest);
 
 private:
-    friend std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>&, int);
+    friend std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>&, int,
+                                                        const std::string&);
     InstanceClaim() = default;
     struct Server;
     bool runs_ = false;
@@ -79,13 +81,19 @@ private:
 // holds the lock to begin listening.
 inline constexpr int kInstanceAnswerMs = 5000;
 
+// A token a start may hand over: 1 to kMaxLaunchToken printable ASCII characters, no blank.
+inline constexpr size_t kMaxLaunchToken = 400;
+bool IsLaunchToken(const std::string& token);
+
 // Hands over to the running instance, or becomes it, at the first place that can be had. Two
 // starts at once never both become the instance: the one that holds the lock listens, the
 // other waits for it and hands over. A socket left by a killed instance does not count (nobody
 // holds its lock). A place whose folder, lock or listener is not the user's own is passed
 // over; a start that finds an instance that does not answer within answerMs, or no place at
-// all, neither runs nor hands over, and says why.
+// all, neither runs nor hands over, and says why. A start that hands over passes launchToken
+// on (the desktop's token for activating the window it asked for) when IsLaunchToken has it.
 std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>& places,
-                                             int answerMs = kInstanceAnswerMs);
+                                             int answerMs = kInstanceAnswerMs,
+                                             const std::string& launchToken = {});
 
 } // namespace platform

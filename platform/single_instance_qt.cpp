@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -26,16 +27,37 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The one request there is: show the event window as a left click on the tray icon does; and
-// the instance's answer that it took it.
-constexpr char kShowRequest[] = "show\n";
+// The one request there is: show the event window as a left click on the tray icon does, as
+// "show\n", or "show TOKEN\n" with the token the later start was launched with; and the
+// instance's answer that it took it.
+constexpr char kShowRequest[] = "show";
 constexpr char kTakenAnswer[] = "ok\n";
+// The longest request read: "show", a blank, the longest token, the newline.
+constexpr size_t kMaxRequest = sizeof kShowRequest + kMaxLaunchToken + 1;
 // Connections served at once, and how long each may take to say what it wants.
 constexpr size_t kMaxPending = 8;
 constexpr int kPendingMs = 1000;
 // After the process ran out of descriptors, the pause before accepting again.
 constexpr int kAcceptPauseMs = 500;
 constexpr int kBacklog = 16;
+
+// "show\n", or "show TOKEN\n" with a token as IsLaunchToken has it.
+bool ReadShowRequest(const std::string& got, std::string& token) {
+    const size_t head = sizeof kShowRequest - 1;
+    const size_t end = got.find('\n');
+    if (end == std::string::npos || got.compare(0, head, kShowRequest) != 0) {
+        return false;
+    }
+    if (end == head) {
+        token.clear();
+        return true;
+    }
+    if (got[head] != ' ') {
+        return false;
+    }
+    token = got.substr(head + 1, end - head - 1);
+    return IsLaunchToken(token);
+}
 
 std::string Hex64(uint64_t v) {
     char buf[17];
@@ -165,7 +187,8 @@ enum class Asked {
 
 // Asks whoever listens at the place to show the window, waiting for the answer at most
 // until the deadline.
-Asked AskRunningInstance(const Place& place, Clock::time_point deadline, pid_t& peer, int& err) {
+Asked AskRunningInstance(const Place& place, const std::string& request, Clock::time_point deadline,
+                         pid_t& peer, int& err) {
     const posix::Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd.Valid()) {
         err = errno;
@@ -183,8 +206,8 @@ Asked AskRunningInstance(const Place& place, Clock::time_point deadline, pid_t& 
         return Asked::kNotOurs;
     }
     peer = cred.pid;
-    const size_t n = sizeof kShowRequest - 1;
-    if (send(fd.Get(), kShowRequest, n, MSG_NOSIGNAL) != static_cast<ssize_t>(n)) {
+    if (send(fd.Get(), request.data(), request.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(request.size())) {
         return Asked::kNobody; // it went away meanwhile
     }
     std::string got;
@@ -309,7 +332,7 @@ struct InstanceClaim::Server {
     int listenFd = -1;
     std::unique_ptr<QSocketNotifier> listening;
     std::map<int, Pending> pending;
-    std::function<void()> onRequest;
+    std::function<void(const std::string&)> onRequest;
     // Runs only while connections are pending, or while accepting pauses: idle, nothing wakes.
     QTimer expiry;
     QTimer acceptPause;
@@ -415,17 +438,19 @@ struct InstanceClaim::Server {
             return false;
         }
         Pending& p = it->second;
-        char buf[64];
+        char buf[kMaxRequest];
         ssize_t n = 0;
-        while (p.got.size() < sizeof buf && (n = recv(key, buf, sizeof buf, 0)) > 0) {
+        while (p.got.size() < kMaxRequest &&
+               (n = recv(key, buf, kMaxRequest - p.got.size(), 0)) > 0) {
             p.got.append(buf, static_cast<size_t>(n));
         }
-        const bool ended = p.got.size() >= sizeof buf || n == 0 ||
+        const bool ended = p.got.size() >= kMaxRequest || n == 0 ||
                            (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
         if (!ended && p.got.find('\n') == std::string::npos) {
             return false;
         }
-        const bool show = p.got.rfind(kShowRequest, 0) == 0;
+        std::string token;
+        const bool show = ReadShowRequest(p.got, token);
         if (show) {
             // The start that asked ends as soon as it reads this; a start gone already is no
             // matter.
@@ -433,15 +458,20 @@ struct InstanceClaim::Server {
         }
         Drop(it);
         if (show && onRequest) {
-            onRequest();
+            onRequest(token);
         }
         return true;
     }
 };
 
+bool IsLaunchToken(const std::string& token) {
+    return !token.empty() && token.size() <= kMaxLaunchToken &&
+           std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
 InstanceClaim::~InstanceClaim() = default;
 
-void InstanceClaim::Serve(std::function<void()> onRequest) {
+void InstanceClaim::Serve(std::function<void(const std::string& launchToken)> onRequest) {
     if (!runs_ || !listening_.Valid() || server_) {
         return;
     }
@@ -455,9 +485,14 @@ void InstanceClaim::Serve(std::function<void()> onRequest) {
     s->Accept();
 }
 
-std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>& places,
-                                             int answerMs) {
+std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>& places, int answerMs,
+                                             const std::string& launchToken) {
     std::unique_ptr<InstanceClaim> claim(new InstanceClaim);
+    std::string request = kShowRequest;
+    if (IsLaunchToken(launchToken)) {
+        request += ' ' + launchToken;
+    }
+    request += '\n';
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(answerMs);
     std::string passedOver;
     const auto refuse = [&](const std::string& why) {
@@ -484,7 +519,7 @@ std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>& p
         for (;;) {
             pid_t peer = 0;
             int err = 0;
-            switch (AskRunningInstance(place, deadline, peer, err)) {
+            switch (AskRunningInstance(place, request, deadline, peer, err)) {
             case Asked::kTaken:
                 claim->handedOver_ = true;
                 return claim;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace platform::x11 {
 
@@ -26,11 +27,17 @@ void RestoreNormal(uintptr_t window);
 // Ends the watch RestoreNormal started: the program minimises or hides the window itself.
 void ForgetRestore(uintptr_t window);
 
-// Asks the window manager to activate a shown window, stamped with the X server's time of
-// this moment (focus-stealing prevention weighs it against the user's last input elsewhere).
+// Asks the window manager to activate a shown window, stamped with the time of the user's
+// request (focus-stealing prevention weighs it against the user's last input elsewhere):
+// userTime, the server time of a launch, or when 0 the X server's time of this moment.
 // False where no X window manager is there to ask or the window is not mapped (yet): the
 // caller asks the toolkit instead.
-bool Activate(uintptr_t window);
+bool Activate(uintptr_t window, uint32_t userTime = 0);
+
+// Ends the desktop's startup notification of a launch (its busy cursor or launch feedback):
+// the launch with this startup id asked the running program for its window, which was shown.
+// WINDOW is one of the program's windows, which the message names as its sender.
+void EndStartup(uintptr_t window, const std::string& startupId);
 
 // Before an unmapped window is mapped: an owned window has no task bar or pager entry of its
 // own (its owner has one); an unowned one loses those marks.

@@ -147,8 +147,8 @@ xcb_timestamp_t ServerTime() {
     return time;
 }
 
-void AskActivation(xcb_connection_t* c, xcb_window_t w) {
-    const xcb_timestamp_t now = ServerTime();
+void AskActivation(xcb_connection_t* c, xcb_window_t w, xcb_timestamp_t userTime = 0) {
+    const xcb_timestamp_t now = userTime != 0 ? userTime : ServerTime();
     // The user's last interaction with the window, as window managers compare it: Qt keeps it
     // on a window of its own when it made one.
     const std::vector<uint32_t> timeWindow = Property32(c, w, Atom(c, "_NET_WM_USER_TIME_WINDOW"));
@@ -261,7 +261,7 @@ void ForgetRestore(uintptr_t window) {
     }
 }
 
-bool Activate(uintptr_t window) {
+bool Activate(uintptr_t window, uint32_t userTime) {
     xcb_connection_t* c = Connection();
     const auto w = static_cast<xcb_window_t>(window);
     if (c == nullptr || w == XCB_WINDOW_NONE || !WindowManagerRuns(c)) {
@@ -279,9 +279,41 @@ bool Activate(uintptr_t window) {
         supported.end()) {
         return false;
     }
-    AskActivation(c, w);
+    AskActivation(c, w, userTime);
     xcb_flush(c);
     return true;
+}
+
+void EndStartup(uintptr_t window, const std::string& startupId) {
+    xcb_connection_t* c = Connection();
+    const auto w = static_cast<xcb_window_t>(window);
+    if (c == nullptr || w == XCB_WINDOW_NONE || startupId.empty()) {
+        return;
+    }
+    // The startup-notification message "remove: ID=..." with the value quoted, then its
+    // terminating NUL, in pieces of 20 bytes: the first as _NET_STARTUP_INFO_BEGIN.
+    std::string message = "remove: ID=\"";
+    for (const char ch : startupId) {
+        if (ch == '"' || ch == '\\') {
+            message += '\\';
+        }
+        message += ch;
+    }
+    message += '"';
+    message += '\0';
+    const xcb_atom_t begin = Atom(c, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = Atom(c, "_NET_STARTUP_INFO");
+    for (size_t at = 0; at < message.size(); at += 20) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 8;
+        event.window = w;
+        event.type = at == 0 ? begin : more;
+        message.copy(reinterpret_cast<char*>(event.data.data8), 20, at);
+        xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_PROPERTY_CHANGE,
+                       reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(c);
 }
 
 std::optional<Place> ClientPlace(uintptr_t window) {

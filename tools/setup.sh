@@ -8,7 +8,7 @@ set -euo pipefail
 # Building and running: compiler, build tools, the Qt runtime and the Japanese font.
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6dbus6 libxcb1-dev
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6dbus6 libxcb1-dev libwayland-dev
     fonts-ipafont-gothic qt6-wayland
 )
 if [[ ${1:-} == --test ]]; then

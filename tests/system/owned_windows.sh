@@ -27,30 +27,6 @@ overview_closed() {
         grep -q false
 }
 
-# gnome-shell will not start without a system bus: one of our own, which starts nothing.
-private_system_bus() {
-    cat >"$WORK/system-bus.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=$WORK/system_bus_socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_type="method_call"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-  </policy>
-</busconfig>
-EOF
-    local out
-    out=$(dbus-daemon --config-file="$WORK/system-bus.conf" --fork --print-address=1 --print-pid=1)
-    export DBUS_SYSTEM_BUS_ADDRESS=$(sed -n 1p <<<"$out")
-    PIDS+=("$(sed -n 2p <<<"$out")")
-}
-
 probe_shown() {
     local p
     for p in $(xdotool search --classname sora-probe 2>/dev/null); do
@@ -134,6 +110,7 @@ check_modal_in_front "$w"
 SHOW_REQUEST=tray_click check_modal_in_front "$w"
 SHOW_REQUEST=tray_click check_round_trips "$w" 20
 check_activation "$w"
+check_launch_activation "$w"
 check_end_with_modal "$w" TERM
 run
 check_end_with_modal "$w" menu

@@ -17,6 +17,12 @@
 #                              where it was
 #   check_activation W         a request to show the window while another program's window has
 #                              the focus gives the window the focus
+#   check_launch_activation W  the same request from a start launched with a startup id (as
+#                              a desktop's launcher gives it) gives the focus and ends the
+#                              launch's startup notification
+#
+#   private_system_bus         a system bus of the test's own (gnome-shell will not start
+#                              without one), which starts nothing
 #
 # What asks the program to show its window: a second start, as the menu entry does, unless
 # SHOW_REQUEST names a command of the caller's (a click on the tray icon of its shell).
@@ -221,4 +227,65 @@ check_activation() {
     show_request
     wait_for 50 is_active "$w" || fail "a request to show did not give the window the focus (active: $(active_window))"
     kill "$other" 2>/dev/null || true
+}
+
+# The X server's time now, as a property change on the root window reports it in the log of
+# xev watching the root ($1).
+server_time() {
+    local log=$1 before
+    before=$(grep -c '_SORA_PROBE' "$log" || true)
+    xprop -root -f _SORA_PROBE 8s -set _SORA_PROBE "$RANDOM"
+    wait_for 30 bash -c "(( \$(grep -c '_SORA_PROBE' '$log') > $before ))" ||
+        fail "no property change seen on the root window"
+    grep -A1 '_SORA_PROBE' "$log" | grep -o 'time [0-9]*' | tail -1 | cut -d' ' -f2
+}
+
+check_launch_activation() {
+    local w=$1 other ow log="$WORK/root-events.log" time id
+    xev -root -event property >"$log" 2>&1 &
+    PIDS+=($!)
+    xmessage -name sora-launcher -geometry 200x80+20+400 other >/dev/null 2>&1 &
+    other=$!
+    PIDS+=("$other")
+    wait_for 50 bash -c "xdotool search --classname sora-launcher | grep -q ." ||
+        fail "the other program's window did not appear"
+    ow=$(xdotool search --classname sora-launcher | head -1)
+    wait_for 50 is_viewable "$ow" || fail "the other window was not mapped"
+    xdotool mousemove --window "$ow" 100 20 click 1
+    wait_for 30 bash -c "[[ \$(xprop -root -notype _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*' | head -1) != '$(printf '0x%x' "$w")' ]]" ||
+        fail "the other window did not take the focus"
+    # Launched now, after the user's last click: the launcher's startup id carries the time.
+    time=$(server_time "$log")
+    [[ -n $time ]] || fail "no server time"
+    id="sora-check-$$-${RANDOM}_TIME$time"
+    (cd "$WORK" && DESKTOP_STARTUP_ID=$id "$APP_DIR/soravintheque") >>"$WORK/second.log" 2>&1
+    wait_for 50 is_active "$w" ||
+        fail "a launch with a startup id did not give the window the focus (active: $(active_window))"
+    wait_for 30 grep -q '_NET_STARTUP_INFO_BEGIN' "$log" ||
+        fail "the launch's startup notification was not ended"
+    kill "$other" 2>/dev/null || true
+}
+
+# gnome-shell will not start without a system bus: one of our own, which starts nothing.
+private_system_bus() {
+    cat >"$WORK/system-bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$WORK/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+  </policy>
+</busconfig>
+EOF
+    local out
+    out=$(dbus-daemon --config-file="$WORK/system-bus.conf" --fork --print-address=1 --print-pid=1)
+    export DBUS_SYSTEM_BUS_ADDRESS=$(sed -n 1p <<<"$out")
+    PIDS+=("$(sed -n 2p <<<"$out")")
 }

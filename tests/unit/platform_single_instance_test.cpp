@@ -154,7 +154,9 @@ public:
         uid_t user = 0; // when not 0: the child becomes this user first
         int answerMs = platform::kInstanceAnswerMs;
         int spareDescriptors =
-            -1; // when >= 0: the descriptor limit, once serving, leaves this many
+            -1;                  // when >= 0: the descriptor limit, once serving, leaves this many
+        std::string launchToken; // what the start hands over with its request
+        std::string tokenLog;    // when set: each request's token, a line each, here
     };
 
     explicit Start(const Places& places) : Start(places, Options{}) {}
@@ -234,7 +236,7 @@ private:
             (setgroups(0, nullptr) != 0 || setgid(o.user) != 0 || setuid(o.user) != 0)) {
             _exit(90);
         }
-        const auto claim = ClaimInstance(places, o.answerMs);
+        const auto claim = ClaimInstance(places, o.answerMs, o.launchToken);
         if (!claim->Runs()) {
             const std::string line =
                 claim->HandedOver() ? std::string("h")
@@ -268,7 +270,15 @@ private:
             setrlimit(RLIMIT_NOFILE, &limit);
         }
         (void)!write(up, "r", 1);
-        claim->Serve([up] { (void)!write(up, "s", 1); });
+        claim->Serve([up, log = o.tokenLog](const std::string& token) {
+            if (!log.empty()) {
+                const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+                const std::string line = token + "\n";
+                (void)!write(fd, line.data(), line.size());
+                close(fd);
+            }
+            (void)!write(up, "s", 1);
+        });
         QCoreApplication::exec();
         _exit(0);
     }
@@ -351,7 +361,10 @@ TEST_F(SingleInstanceTest, OnlyTheShowRequestIsTaken) {
     const Places places = PlacesFor("/opt/serving", runtime);
     Start running(places);
     ASSERT_EQ(running.what, 'r');
-    for (const std::string& said : {std::string("quit\n"), std::string(), std::string(100, 's')}) {
+    // Also a show request whose token is empty, holds a blank or a control character.
+    for (const std::string& said :
+         {std::string("quit\n"), std::string(), std::string(100, 's'), std::string("shows\n"),
+          std::string("show \n"), std::string("show a b\n"), std::string("show a\tb\n")}) {
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
@@ -369,6 +382,46 @@ TEST_F(SingleInstanceTest, OnlyTheShowRequestIsTaken) {
     EXPECT_EQ(Start(places).what, 'h');
     EXPECT_EQ(running.Shown(1, 10000), 1);
     EXPECT_EQ(running.Shown(2, 300), 1);
+}
+
+// The token a later start was launched with reaches the instance as it was; one that could not
+// be told apart from the request's own syntax, or is too long, is left out and the window
+// still shown.
+TEST_F(SingleInstanceTest, ShowRequestCarriesTheLaunchToken) {
+    const Places places = PlacesFor("/opt/token", runtime);
+    Start::Options serving;
+    serving.tokenLog = base + "/tokens";
+    Start running(places, serving);
+    ASSERT_EQ(running.what, 'r') << running.refusal;
+    const std::string longest(platform::kMaxLaunchToken, 'k');
+    const struct {
+        std::string given, taken;
+    } cases[] = {
+        {"", ""},
+        {"kwin-17", "kwin-17"},
+        {"xfce4-panel-812-host-soravintheque-0_TIME48213",
+         "xfce4-panel-812-host-soravintheque-0_TIME48213"},
+        {longest, longest},
+        {longest + "k", ""},
+        {"two words", ""},
+        {"line\nbreak", ""},
+    };
+    std::string expected;
+    for (const auto& c : cases) {
+        Start::Options later;
+        later.launchToken = c.given;
+        EXPECT_EQ(Start(places, later).what, 'h') << c.given;
+        expected += c.taken + "\n";
+    }
+    ASSERT_EQ(running.Shown(std::size(cases)), static_cast<int>(std::size(cases)));
+    std::string logged;
+    const int fd = open(serving.tokenLog.c_str(), O_RDONLY | O_CLOEXEC);
+    char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) {
+        logged.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    EXPECT_EQ(logged, expected);
 }
 
 TEST_F(SingleInstanceTest, StartsAtOnceMakeExactlyOneInstance) {

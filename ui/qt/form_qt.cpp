@@ -20,10 +20,12 @@
 
 #include "core/errors.h"
 #include "platform/icon_file_qt.h"
+#include "platform/launch_token.h"
 #include "platform/x11_window.h"
 #include "ui/error_trap.h"
 #include "ui/form.h"
 #include "ui/modal_watch.h"
+#include "ui/qt/title_bar_p.h"
 #include "ui/qt/toolkit_p.h"
 #include "ui/toolkit.h"
 
@@ -40,12 +42,28 @@ void RaiseWindow(QWidget* w) {
 }
 
 void ActivateWindow(QWidget* w) {
+    // The token of a later start that asked for the window goes with the first activation of
+    // the window shown (a hidden one is activated again once shown).
+    const std::string token = w->isVisible() ? platform::TakeLaunchToken() : std::string();
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        // Qt's xdg-shell hands this variable's token to the compositor with its activation
+        // request (else it asks for a token of its own with the last input's serial).
+        if (!token.empty()) {
+            qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
+        }
+        w->activateWindow();
+        qunsetenv("XDG_ACTIVATION_TOKEN"); // not taken (no xdg-activation): not for others
+        return;
+    }
     // Qt's request carries the time of the last event it saw, which focus-stealing prevention
     // may find older than the user's last input elsewhere; under an X window manager a second
-    // one carries the server's time of this moment. (A window not mapped yet gets Qt's alone,
-    // sent once it is mapped.)
+    // one carries the time of the launch that asked, or else the server's time of this
+    // moment. (A window not mapped yet gets Qt's alone, sent once it is mapped.)
     w->activateWindow();
-    platform::x11::Activate(w->winId());
+    platform::x11::Activate(w->winId(), platform::StartupIdTime(token));
+    if (!token.empty()) {
+        platform::x11::EndStartup(w->winId(), token);
+    }
 }
 
 void BringToFront(QWidget* w) {
@@ -104,6 +122,9 @@ FormPeer::FormPeer(Form& realised) : form(realised), window(std::make_unique<For
     c->setPalette(pal);
     client = c;
     surface = &c->surface;
+    if (OwnTitleBars()) {
+        titleBar = new TitleBar(window.get());
+    }
     ApplyFlags();
     window->move(ToPixels(d.Left), ToPixels(d.Top));
     // Once the window and its widgets are gone (after the members, when the signal comes).
@@ -219,6 +240,15 @@ void FormPeer::ApplyFlags() {
     if (topmost) {
         flags |= Qt::WindowStaysOnTopHint;
     }
+    if (titleBar != nullptr) {
+        // Framed by its own title bar, which offers the buttons (Qt would take a button's
+        // hint for a frame).
+        titleBar->SetButtons(flags & Qt::WindowMinimizeButtonHint,
+                             flags & Qt::WindowMaximizeButtonHint,
+                             flags & Qt::WindowCloseButtonHint);
+        flags &= ~(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        flags |= Qt::FramelessWindowHint;
+    }
     if (window->windowFlags() == flags) {
         return;
     }
@@ -269,16 +299,20 @@ void FormPeer::CloseRequested() {
 }
 
 void FormPeer::FixSize(int width, int height) {
+    const int title = titleBar != nullptr ? TitleBar::BarHeight() : 0;
+    if (titleBar != nullptr) {
+        titleBar->setGeometry(0, 0, width, title);
+    }
     const int bar = MenuBarHeight();
     if (menuBar != nullptr) {
-        menuBar->setGeometry(0, 0, width, bar);
+        menuBar->setGeometry(0, title, width, bar);
         menuBar->setVisible(bar > 0);
     }
-    client->setGeometry(0, bar, width, height);
+    client->setGeometry(0, title + bar, width, height);
     if (form.DesignRow().BorderStyle == vbSizable) {
-        window->resize(width, bar + height);
+        window->resize(width, title + bar + height);
     } else {
-        window->setFixedSize(width, bar + height);
+        window->setFixedSize(width, title + bar + height);
     }
 }
 

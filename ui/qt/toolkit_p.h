@@ -364,6 +364,8 @@ void ActivateWindow(QWidget* window);
 // and asked for the input focus with the time of the request.
 void BringToFront(QWidget* window);
 
+class TitleBar;
+
 // One loaded form with its widgets: its window, menu bar, client area and drawing surface.
 class FormPeer : public QObject {
 public:
@@ -374,6 +376,8 @@ public:
     // show; owned by the window, like the client area. Until then the top-level menus'
     // actions hold what the bar will show.
     QMenuBar* menuBar = nullptr;
+    // The program's own title bar, where it draws one (OwnTitleBars): above the menu bar.
+    TitleBar* titleBar = nullptr;
     ClientWidget* client = nullptr;
     Surface* surface = nullptr;
     QPointer<QEventLoop> modalLoop;
