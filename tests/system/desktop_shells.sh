@@ -221,8 +221,16 @@ tray_icon_there() {
 # A left click on the icon, as the host passes it on.
 tray_activate() {
     case $SHELL_TRAY in
-    sni) item_call org.kde.StatusNotifierItem.Activate 600 10 >/dev/null ;;
-    xembed) xdotool mousemove --window "$(xembed_icon)" 4 4 click 1 ;;
+    sni)
+        item_call org.kde.StatusNotifierItem.Activate 600 10 >/dev/null ||
+            fail "the icon took no activation ($(sni_item >/dev/null || echo "no item of the" \
+                "program with the watcher, ")the panel $(kill -0 "${PANEL_PID:-0}" 2>/dev/null &&
+                echo runs || echo "is gone"))"
+        ;;
+    xembed)
+        xdotool mousemove --window "$(xembed_icon)" 4 4 click 1 ||
+            fail "no icon in the XEmbed tray to click"
+        ;;
     *) fail "no tray to click" ;;
     esac
 }
@@ -601,15 +609,30 @@ check_launcher() {
     xdotool type --delay 60 Soravintheque
     sleep 2.5 # the search answers
     xdotool key Return
-    wait_for 150 xdotool search --onlyvisible --name "$TITLE" ||
-        fail "the launcher did not start the program"
-    w=$(xdotool search --onlyvisible --name "$TITLE" | head -1)
-    pid=$(xprop -id "$w" _NET_WM_PID | grep -o '[0-9]*$')
-    [[ -n $pid ]] || fail "the program's window carries no process id"
+    wait_for 150 launched_window || fail "the launcher did not start the installed program:" \
+        "the windows of its title belong to $(for w in $(xdotool search --onlyvisible \
+            --name "$TITLE" 2>/dev/null); do readlink "/proc/$(window_pid "$w")/exe"; done)"
+    pid=$(window_pid "$(launched_window)")
     APP_PID=$pid
     PIDS+=("$pid")
-    [[ $(readlink "/proc/$pid/exe") == "$APP_DIR/soravintheque" ]] ||
-        fail "the launcher started $(readlink "/proc/$pid/exe"), not the installed program"
+}
+
+window_pid() {
+    xprop -id "$1" _NET_WM_PID 2>/dev/null | grep -o '[0-9]*$'
+}
+
+# The shown window of the program's title whose process runs the installed program (the
+# window manager's frame of it may carry the same title: mutter's frames client does).
+launched_window() {
+    local w pid
+    for w in $(xdotool search --onlyvisible --name "$TITLE" 2>/dev/null); do
+        pid=$(window_pid "$w") || continue
+        if [[ $(readlink "/proc/$pid/exe") == "$APP_DIR/soravintheque" ]]; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
 }
 
 iconic_in_window_list() {
