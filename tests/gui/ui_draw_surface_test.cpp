@@ -13,7 +13,8 @@
 
 #include "tests/support/native_qt.h"
 #include "ui/form.h"
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/draw_surface_qt_p.h"
+#include "ui/qt/form_qt_p.h"
 #include "ui/services.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "tests/support/modal_actions.h"
 #include "tests/support/native_qt.h"
 #include "ui/form.h"
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/form_qt_p.h"
 #include "ui/services.h"
 
 namespace {

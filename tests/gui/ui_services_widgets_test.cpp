@@ -13,7 +13,7 @@
 
 #include "platform/event_pump.h"
 #include "tests/support/native_qt.h"
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/services_qt_p.h"
 #include "ui/services.h"
 
 namespace {

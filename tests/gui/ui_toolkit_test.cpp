@@ -20,7 +20,8 @@
 #include <memory>
 #include <vector>
 
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/toolkit_qt_p.h"
+#include "ui/qt/widgets_qt_p.h"
 
 namespace {
 

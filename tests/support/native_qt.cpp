@@ -2,7 +2,8 @@
 #include "tests/support/native_qt.h"
 
 #include "platform/icon_file_qt.h"
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/convert_qt_p.h"
+#include "ui/qt/form_qt_p.h"
 
 namespace testing_support {
 

@@ -25,9 +25,15 @@ export XDG_SESSION_TYPE=wayland
 socket="sora-wayland-$$"
 if [[ $mode == gnome ]]; then
     command -v gnome-shell >/dev/null || fail "gnome-shell is not installed"
+    options=$(gnome-shell --help 2>&1)
+    if [[ $options != *--headless* || $options != *--virtual-monitor* ]]; then
+        echo "SKIP: this gnome-shell cannot run headless"
+        exit 77
+    fi
+    args=(--wayland --headless --virtual-monitor 1024x768 --wayland-display="$socket")
+    [[ $options == *--no-x11* ]] && args+=(--no-x11)
     private_system_bus
-    gnome-shell --wayland --headless --no-x11 --virtual-monitor 1024x768 \
-        --wayland-display="$socket" >"$WORK/compositor.log" 2>&1 &
+    gnome-shell "${args[@]}" >"$WORK/compositor.log" 2>&1 &
 else
     args=(--backend=headless-backend.so --socket="$socket" --idle-time=0)
     [[ $mode == xwayland ]] && args+=(--xwayland)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ui/controls.h"
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/keyboard_qt_p.h"
 
 namespace {
 

@@ -14,7 +14,11 @@
 
 #include "core/errors.h"
 #include "ui/controls.h"
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/convert_qt_p.h"
+#include "ui/qt/draw_surface_qt_p.h"
+#include "ui/qt/form_qt_p.h"
+#include "ui/qt/peer_qt_p.h"
+#include "ui/qt/widgets_qt_p.h"
 #include "ui/text_positions.h"
 
 namespace ui {

@@ -1,5 +1,7 @@
 // Conversions between the form model and Qt, written once for every file of ui/qt/: texts and
 // line ends, alignment, check state, shift and button states, twips, colours and fonts.
+#include "ui/qt/convert_qt_p.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHash>
@@ -8,7 +10,6 @@
 #include <cmath>
 
 #include "core/errors.h"
-#include "ui/qt/toolkit_p.h"
 #include "ui/services.h"
 
 namespace ui::qt {

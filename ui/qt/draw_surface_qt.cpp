@@ -1,13 +1,16 @@
 // Drawing surfaces on Qt: the persistent image of picture areas and forms with its drawing
 // state, and the surface members forms and picture areas share.
+#include "ui/qt/draw_surface_qt_p.h"
+
 #include <QFontMetricsF>
+#include <QFrame>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
 #include "ui/draw_surface.h"
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/convert_qt_p.h"
 #include "ui/services.h"
 
 namespace ui::qt {

@@ -3,6 +3,8 @@
 // drawing, most properties), the controls' widgets from their state records when the form is
 // first shown or one of them needs its widget; unloading takes them away, and modal showing
 // runs a nested event loop until the form unloads.
+#include "ui/qt/form_qt_p.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -25,8 +27,14 @@
 #include "ui/error_trap.h"
 #include "ui/form.h"
 #include "ui/modal_watch.h"
+#include "ui/qt/convert_qt_p.h"
+#include "ui/qt/draw_surface_qt_p.h"
+#include "ui/qt/menu_qt_p.h"
+#include "ui/qt/peer_qt_p.h"
+#include "ui/qt/registry_qt_p.h"
 #include "ui/qt/title_bar_p.h"
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/toolkit_qt_p.h"
+#include "ui/qt/widgets_qt_p.h"
 #include "ui/toolkit.h"
 
 namespace ui {
@@ -285,16 +293,16 @@ void FormPeer::Unminimised() {
 void FormPeer::CloseRequested() {
     if (form.DesignRow().ControlBox) {
         if (closeEnabled) {
-            Dispatch(&form, [f = &form] { f->Unload(); });
+            Dispatch([f = &form] { f->Unload(); });
         }
         return;
     }
     // No close box by design, yet the window manager offered a close (some draw one whatever
     // the hints say): it does what the window's own close button does, never nothing.
     if (CommandButton* button = form.closeButton_; button == nullptr) {
-        Dispatch(&form, [f = &form] { f->Unload(); });
+        Dispatch([f = &form] { f->Unload(); });
     } else if (button->peer_ != nullptr) {
-        Dispatch(&form, [button] { button->peer_->ClickAsUser(); });
+        Dispatch([button] { button->peer_->ClickAsUser(); });
     }
 }
 
@@ -447,7 +455,7 @@ void Form::Load() {
         m->ResetState();
     }
     loaded_ = true;
-    qt::Dispatch(this, [this] { Form_Load(); });
+    qt::Dispatch([this] { Form_Load(); });
 }
 
 void Form::Build() {
@@ -478,7 +486,7 @@ void Form::Unload() {
         return;
     }
     int16_t Cancel = 0;
-    qt::Dispatch(this, [this, &Cancel] { Form_Unload(Cancel); });
+    qt::Dispatch([this, &Cancel] { Form_Unload(Cancel); });
     if (Cancel != 0 || !loaded_ || Ending()) {
         return;
     }
@@ -736,7 +744,7 @@ void Form::PopupMenu(Menu& menu) {
     }
     auto* item = static_cast<Menu*>(chosen->data().value<void*>());
     if (item != nullptr && item->Click) {
-        qt::Dispatch(this, [item] { item->Click(); });
+        qt::Dispatch([item] { item->Click(); });
     }
 }
 
@@ -771,7 +779,7 @@ void Form::RaiseMouseMove(int16_t Button, int16_t Shift, float X, float Y) {
     if (!loaded_ || (peer_ != nullptr && peer_->dead)) {
         return;
     }
-    qt::Dispatch(this, [=, this] { Form_MouseMove(Button, Shift, X, Y); });
+    qt::Dispatch([=, this] { Form_MouseMove(Button, Shift, X, Y); });
 }
 
 void Form::RaiseInitialize() {

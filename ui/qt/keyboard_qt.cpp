@@ -2,13 +2,14 @@
 // stroke and of an input method's commit, the character of a code, the character of the
 // KeyPress running, and the validator of boxes that take only what code page 932 holds.
 // Nothing here needs a widget.
+#include "ui/qt/keyboard_qt_p.h"
+
 #include <QKeyEvent>
 
 #include <string>
 
 #include "core/cp932.h"
 #include "ui/controls.h"
-#include "ui/qt/toolkit_p.h"
 
 namespace ui::qt {
 

@@ -2,11 +2,15 @@
 // menu; both are built from the menus' state records with their form's widgets and go with
 // them. The bar itself is made when the window is first shown and takes the top-level menus'
 // actions then.
+#include "ui/qt/menu_qt_p.h"
+
 #include <QAction>
 #include <QMenu>
 
 #include "ui/menu.h"
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/convert_qt_p.h"
+#include "ui/qt/form_qt_p.h"
+#include "ui/qt/peer_qt_p.h"
 
 namespace ui {
 
@@ -25,7 +29,7 @@ void MenuPeer::Build(Menu& menu, FormPeer& form, QMenu* parent) {
             if (owner->popupActive || owner->dead) {
                 return; // a pop-up's choice runs once the pop-up has closed
             }
-            Dispatch(&owner->form, [item] {
+            Dispatch([item] {
                 if (item->Click) {
                     item->Click();
                 }

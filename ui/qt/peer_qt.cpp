@@ -1,6 +1,8 @@
 // The peer behind a control: its factory builds the widget of the control's kind from the
 // design row and the state record, and its event filter turns Qt's focus, key, input-method
 // and mouse events into the control's events.
+#include "ui/qt/peer_qt_p.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -16,13 +18,15 @@
 #include <cstdlib>
 
 #include "ui/error_trap.h"
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/convert_qt_p.h"
+#include "ui/qt/form_qt_p.h"
+#include "ui/qt/keyboard_qt_p.h"
+#include "ui/qt/widgets_qt_p.h"
 #include "ui/services.h"
 
 namespace ui::qt {
 
-void Dispatch(Form* form, const std::function<void()>& handler) {
-    (void)form;
+void Dispatch(const std::function<void()>& handler) {
     if (Ending()) {
         return;
     }
@@ -45,7 +49,7 @@ Color DefaultBackColor(ControlKind kind) {
 // may change what it takes by reference (KeyCode, KeyAscii), so the arguments pass as given.
 template <auto Own, auto Arrayed, class... A> void Peer::Raise(A&&... args) {
     Control* c = &control;
-    Dispatch(&c->Parent(), [c, &args...] {
+    Dispatch([c, &args...] {
         if (c->array_ != nullptr) {
             if (c->array_->*Arrayed) {
                 (c->array_->*Arrayed)(c->index_, args...);
@@ -107,9 +111,7 @@ Peer::Built Peer::BuildTextBox(QWidget* parent) {
         cp932 = new Cp932Validator(e);
         cp932->Reset(e->text());
         e->setValidator(cp932);
-        Form* form = &control.Parent();
-        QObject::connect(e, &QLineEdit::inputRejected, this,
-                         [form] { Dispatch(form, [] { Beep(); }); });
+        QObject::connect(e, &QLineEdit::inputRejected, this, [] { Dispatch([] { Beep(); }); });
     }
     if (control.state_.textSet) {
         // As the text set by code would have been: the caret after it.

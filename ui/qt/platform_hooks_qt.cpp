@@ -1,4 +1,4 @@
-#include "ui/qt/platform_hooks_qt.h"
+#include "ui/qt/platform_hooks_qt_p.h"
 
 #include <QCoreApplication>
 
@@ -7,7 +7,7 @@
 #include "platform/window_manager.h"
 #include "ui/controls.h"
 #include "ui/form.h"
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/menu_qt_p.h"
 #include "ui/services.h"
 
 namespace ui::qt {

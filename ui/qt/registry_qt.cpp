@@ -1,11 +1,13 @@
 // The form registry: every form alive, the single instances and their reset, the lookup by
 // native handle and the icon handles.
+#include "ui/qt/registry_qt_p.h"
+
 #include <QWidget>
 
 #include <algorithm>
 
 #include "ui/form.h"
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/form_qt_p.h"
 
 namespace ui {
 

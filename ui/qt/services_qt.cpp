@@ -1,6 +1,8 @@
 // The global services on Qt: message boxes with Japanese buttons, the beep, screen metrics from
 // the primary screen, the Tab stroke as a real key event to the focused widget, and the
 // clipboard's text.
+#include "ui/qt/services_qt_p.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -12,7 +14,6 @@
 
 #include <vector>
 
-#include "ui/qt/toolkit_p.h"
 #include "ui/services.h"
 
 namespace ui {

@@ -1,5 +1,7 @@
 // Starting the toolkit on Qt: the application object, the Japanese font substitutions, the
 // default services, the library's event pump, every platform hook into the forms, and the loop.
+#include "ui/qt/toolkit_qt_p.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -25,8 +27,10 @@
 #include "platform/icon_requests_qt.h"
 #include "ui/error_trap.h"
 #include "ui/form.h"
-#include "ui/qt/platform_hooks_qt.h"
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/platform_hooks_qt_p.h"
+#include "ui/qt/registry_qt_p.h"
+#include "ui/qt/services_qt_p.h"
+#include "ui/qt/widgets_qt_p.h"
 #include "ui/services.h"
 #include "ui/toolkit.h"
 

@@ -2,6 +2,8 @@
 // entries mirror the items of the form's menu (caption with its access key, visible, enabled,
 // checked) and follow their changes. The desktop may choose an entry inside a call it waits on
 // (a StatusNotifier host's DBusMenu event): the item's Click runs from the event loop after.
+#include "ui/qt/menu_qt_p.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
@@ -12,7 +14,8 @@
 
 #include "platform/tray_icon.h"
 #include "ui/menu.h"
-#include "ui/qt/toolkit_p.h"
+#include "ui/qt/form_qt_p.h"
+#include "ui/qt/peer_qt_p.h"
 
 namespace ui {
 namespace qt {
@@ -74,7 +77,7 @@ QMenu* MenuPeer::TrayMenuFor(Form& form) {
                         if (source.isNull() || !source->isEnabled()) {
                             return; // the form unloaded, or the item was disabled meanwhile
                         }
-                        Dispatch(&item->Parent(), [item] {
+                        Dispatch([item] {
                             if (item->Click) {
                                 item->Click();
                             }

@@ -1,5 +1,11 @@
 // The widget subclasses behind controls and forms: picture areas, frames and check boxes drawn
 // and toggled the classic way, slim drop-down lists, and a form's window and client area.
+#include "ui/qt/convert_qt_p.h"
+#include "ui/qt/draw_surface_qt_p.h"
+#include "ui/qt/form_qt_p.h"
+#include "ui/qt/toolkit_qt_p.h"
+#include "ui/qt/widgets_qt_p.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -11,8 +17,6 @@
 #include <QTimer>
 
 #include <algorithm>
-
-#include "ui/qt/toolkit_p.h"
 
 namespace ui::qt {
 

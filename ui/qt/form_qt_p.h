@@ -1,0 +1,111 @@
+// The peer behind a loaded form with its widgets: its window, menu bar, client area and
+// drawing surface, the controls' peers, and what the window manager and the owner see.
+#pragma once
+
+#include <QEventLoop>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/x11_window.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/menu.h"
+#include "ui/qt/draw_surface_qt_p.h"
+#include "ui/qt/menu_qt_p.h"
+#include "ui/qt/peer_qt_p.h"
+#include "ui/qt/widgets_qt_p.h"
+
+class QMenuBar;
+
+namespace ui::qt {
+
+// Raises a window where the platform can (the offscreen one used by tests cannot).
+void RaiseWindow(QWidget* window);
+// Asks for the input focus for a shown window, stamped with the time of the request.
+void ActivateWindow(QWidget* window);
+// Brings a shown window to the front: back to its normal state if it was minimised, raised,
+// and asked for the input focus with the time of the request.
+void BringToFront(QWidget* window);
+
+class TitleBar;
+
+// One loaded form with its widgets: its window, menu bar, client area and drawing surface.
+class FormPeer : public QObject {
+public:
+    explicit FormPeer(Form& realised);
+    ~FormPeer() override;
+    Form& form;
+    // Made when the window is first shown, so a start in the tray pays for no bar it does not
+    // show; owned by the window, like the client area. Until then the top-level menus'
+    // actions hold what the bar will show.
+    QMenuBar* menuBar = nullptr;
+    // The program's own title bar, where it draws one (OwnTitleBars): above the menu bar.
+    TitleBar* titleBar = nullptr;
+    ClientWidget* client = nullptr;
+    Surface* surface = nullptr;
+    QPointer<QEventLoop> modalLoop;
+    bool dead = false;          // unloading: no more events
+    bool popupActive = false;   // a PopupMenu is open: its choice runs after it closes
+    Control* focused = nullptr; // the control that last got the focus
+    bool topmost = false;
+    bool closeEnabled = true;
+    // Minimised by the program: window managers that take a window without a minimise button
+    // for one that cannot be minimised are told it can, until it is normal again.
+    bool minimisedByProgram = false;
+    bool positioned = false;    // placed by its start-up position once
+    bool iconGiven = false;     // the window has the design's icon (given when first shown)
+    bool controlsBuilt = false; // the controls' widgets exist
+    // The form this one is shown owned by (transient for, kept above, a dialog), while shown.
+    Form* owner = nullptr;
+    bool dialog = false; // made a dialog: it was shown with an owner
+    // Where the client area was when the window was last minimised or hidden: where it comes
+    // back when shown again.
+    std::optional<platform::x11::Place> place;
+    // Notes the place while the window is still mapped.
+    void NotePlace();
+
+    std::vector<std::unique_ptr<MenuPeer>> menus;
+    // Last, so that it goes first: its widgets' last events still find the whole peer.
+    std::unique_ptr<FormWindow> window;
+
+    // Takes the form's widgets away: no event reaches a handler from now on. `later` defers
+    // the deletion to the event loop (a handler of the form may be running).
+    static void Release(Form& form, bool later);
+    // Forgets the peers of the form's controls and menus (their widgets are going).
+    static void Forget(Form& form);
+    // The live peers behind a form, a control and a menu (loading the form first).
+    static FormPeer& Of(Form& form);
+    static Peer& Of(Control& control);
+    static MenuPeer& Of(Menu& menu);
+    int MenuBarHeight() const;
+    // Makes the menu bar with the top-level menus' entries, once, and lays the window out on it.
+    void RealiseMenuBar();
+    void ApplyFlags();
+    // The window to bring to the front when this form is asked to show: the innermost modal
+    // form shown owned by it (through a chain of owned modal forms), or this form's own.
+    QWidget* Front();
+    // Gives the window the design's icon, once, before it is first mapped.
+    void GiveIcon();
+    // The design's buttons and border as the X window manager's decorations.
+    void ApplyDecorations();
+    // The window is normal again: the design's buttons and functions, as before the program
+    // minimised it.
+    void Unminimised();
+    // The window manager asks to close the window (its close box, Alt+F4, a task bar).
+    void CloseRequested();
+    void FixSize(int clientWidth, int clientHeight);
+    void Realise(Control& control);
+    // Builds every control's widget, once, in the design's order, then the tab order.
+    void RealiseControls();
+    void BuildTabOrder();
+};
+
+// The height of a menu bar whose captions fit on one row, from the font's metrics.
+int OneRowBarHeight(QMenuBar& bar);
+
+} // namespace ui::qt
