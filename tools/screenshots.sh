@@ -46,6 +46,7 @@ shoot_framed() {
 
 desktop_session() { # shell
     (
+        set -e
         # shellcheck source=../tests/system/harness.sh
         source "$root/tests/system/harness.sh" "$exe"
         # shellcheck source=../tests/system/shells.sh
@@ -100,10 +101,20 @@ desktop_session() { # shell
 }
 
 if ((desktops)); then
+    # A shell that fails is named at the end; the others are taken all the same.
+    failed=()
     for shell in xfce lxqt plasma gnome gnome-appindicator; do
+        set +e # (the session sets -e again inside: a || here would switch it off there)
         desktop_session "$shell"
+        status=$?
+        set -e
+        ((status == 0)) || failed+=("$shell")
     done
     echo "screenshots in $out/desktops"
+    if ((${#failed[@]} > 0)); then
+        echo "screenshots FAILED under: ${failed[*]}" >&2
+        exit 1
+    fi
     exit 0
 fi
 

@@ -210,7 +210,10 @@ if ((record)); then
     [[ -f $doc ]] || printf '# Performance\n' >"$doc"
     # Everything before this section stays as the start-up harness wrote it.
     sed -i '/^## Soak/,$d' "$doc"
+    # (without the blank lines it ended with: the section follows after one)
+    printf '%s\n' "$(cat "$doc")" >"$doc.new" && mv "$doc.new" "$doc"
     {
+        echo
         echo "## Soak"
         echo
         echo "Written by \`tools/soak.sh --record $minutes\` on $(date -u '+%Y-%m-%d %H:%M UTC'):" \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer first, then the fuzzers (clang, libFuzzer, a few seconds each),
-# then the whole suite (unit, gui, system, the desktop shells among them) in the normal build.
+# then the whole suite (unit, gui, system) in the normal build, and last the checks under the
+# real desktop shells (label desktop), a few at a time.
 # A failing step does not stop
 # the next ones (a build goes on past a file that fails to compile), so one run shows every
 # error; it ends with ctest's summary and the steps that failed, and fails when any did.
@@ -70,15 +71,24 @@ fuzzers() {
 }
 
 suite() {
-    # The desktop checks of faults not yet mended run with --desktops only.
-    local skip=(-LE open_fault)
+    local skip=(-LE 'desktop|open_fault')
     ((system)) || skip=(-LE 'system|open_fault')
     (cd "$root/build/test" && ctest --output-on-failure -j "$jobs" "${skip[@]}")
 }
 
+# The checks under the desktop shells, on their own after the rest and at most six processors'
+# worth at once (each shell check counts two): a panel, a window manager and the program on
+# every X server, with the machine's other tests besides, were seen to miss the waits of the
+# checks. The desktop checks of faults not yet mended (open_fault) run with --desktops only.
+desktop_jobs=$((jobs < 6 ? jobs : 6))
+desktop_suite() {
+    (cd "$root/build/test" &&
+        ctest -L desktop -LE open_fault --output-on-failure -j "$desktop_jobs")
+}
+
 if ((desktops)); then
     build "$root/build/test" || exit 1
-    cd "$root/build/test" && exec ctest -L desktop --output-on-failure -j "$jobs"
+    cd "$root/build/test" && exec ctest -L desktop --output-on-failure -j "$desktop_jobs"
 fi
 
 if ((system)); then
@@ -93,6 +103,9 @@ if ((system)); then
     step fuzzers fuzzers
 fi
 step tests suite
+if ((system)); then
+    step "desktop shells" desktop_suite
+fi
 
 if ((${#failed[@]} > 0)); then
     echo "FAILED steps: $(printf '%s; ' "${failed[@]}")"

@@ -221,8 +221,16 @@ tray_icon_there() {
 # A left click on the icon, as the host passes it on.
 tray_activate() {
     case $SHELL_TRAY in
-    sni) item_call org.kde.StatusNotifierItem.Activate 600 10 >/dev/null ;;
-    xembed) xdotool mousemove --window "$(xembed_icon)" 4 4 click 1 ;;
+    sni)
+        item_call org.kde.StatusNotifierItem.Activate 600 10 >/dev/null ||
+            fail "the icon took no activation ($(sni_item >/dev/null || echo "no item of the" \
+                "program with the watcher, ")the panel $(kill -0 "${PANEL_PID:-0}" 2>/dev/null &&
+                echo runs || echo "is gone"))"
+        ;;
+    xembed)
+        xdotool mousemove --window "$(xembed_icon)" 4 4 click 1 ||
+            fail "no icon in the XEmbed tray to click"
+        ;;
     *) fail "no tray to click" ;;
     esac
 }
@@ -308,7 +316,7 @@ host_icon_spot() {
 }
 
 # A click of the mouse button $1 on the icon where the shell drew it (XEmbed: the docked
-# window).
+# window), $2 clicks in a row (1 when not given).
 host_click() {
     local spot
     if [[ $SHELL_TRAY == xembed ]]; then
@@ -320,16 +328,16 @@ host_click() {
         xdotool mousemove ${spot}
     fi
     sleep 0.2
-    xdotool click "$1"
+    xdotool click --repeat "${2:-1}" --delay 80 "$1"
 }
 
 # An item chosen from the menu the shell shows on a right click of the icon: by its access
 # key where the menu takes one, in gnome-shell's menus by the arrow keys (the item's place,
 # the separator skipped).
-host_menu() { # label access-key place
+host_menu() { # label access-key place [mouse-button, 3 when not given]
     local before
     before=$(menu_windows)
-    host_click 3
+    host_click "${4:-3}"
     if [[ $SHELL_TRAY == xembed ]]; then
         wait_for 50 popup_shown || fail "right click on the icon showed no menu of the program"
     elif [[ $SHELL_NAME == gnome* ]]; then
@@ -350,6 +358,14 @@ host_menu() { # label access-key place
 }
 
 # --- The checks -------------------------------------------------------------------------
+
+# The event window $1 sent into the tray by its button "ﾀｽｸﾄﾚｲへ".
+to_tray() {
+    first_click "$1"
+    click_button "$1" 136
+    wait_for 50 hidden "$1" || fail "\"ﾀｽｸﾄﾚｲへ\" left $(describe "$1")"
+    sleep 0.5
+}
 
 # Right click shows the program's items, and each one works.
 check_tray_menu() {
@@ -380,13 +396,22 @@ check_tray_menu() {
         timeout 5 bash -c "$(declare -f sni_item item_call item_property); APP_PID=$APP_PID; \
             item_property Status" >/dev/null || fail "the icon does not answer after the menu"
     fi
-    # A left click on the icon, by hand, brings the window back from the tray.
-    first_click "$w"
-    click_button "$w" 136
-    wait_for 50 hidden "$w" || fail "\"ﾀｽｸﾄﾚｲへ\" left $(describe "$w")"
-    sleep 0.5
-    host_click 1
-    wait_for 50 shown_normal "$w" || fail "a left click on the icon: $(describe "$w")"
+    # A left click on the icon, by hand, brings the window back from the tray. The tray
+    # extension of gnome-shell shows an icon's menu on a single left click, when it has one,
+    # and passes a double click on as the activation: there the single click's menu and its
+    # first item bring the window back, and so does the double click.
+    to_tray "$w"
+    if [[ $SHELL_NAME == gnome-appindicator ]]; then
+        host_menu 'Soravinthequeの操作' s 1 1
+        wait_for 50 shown_normal "$w" ||
+            fail "a left click on the icon and its menu's first item: $(describe "$w")"
+        to_tray "$w"
+        host_click 1 2
+        wait_for 50 shown_normal "$w" || fail "a double click on the icon: $(describe "$w")"
+    else
+        host_click 1
+        wait_for 50 shown_normal "$w" || fail "a left click on the icon: $(describe "$w")"
+    fi
     host_menu 'Soravinthequeの終了' x 2
     wait_for 100 app_gone || fail "\"Soravinthequeの終了\" did not end the program"
 }
@@ -499,6 +524,7 @@ check_modal() {
     local w reg ending
     for ending in tray_exit operate_exit minimised_exit sigterm; do
         [[ $ending != sigterm && $SHELL_TRAY == none ]] && continue
+        echo "modal: $ending"
         start_program
         w=$(event_window 150) || fail "the event window did not appear"
         [[ $SHELL_TRAY == none ]] || wait_for 100 tray_icon_there || fail "no tray icon"
@@ -583,15 +609,30 @@ check_launcher() {
     xdotool type --delay 60 Soravintheque
     sleep 2.5 # the search answers
     xdotool key Return
-    wait_for 150 xdotool search --onlyvisible --name "$TITLE" ||
-        fail "the launcher did not start the program"
-    w=$(xdotool search --onlyvisible --name "$TITLE" | head -1)
-    pid=$(xprop -id "$w" _NET_WM_PID | grep -o '[0-9]*$')
-    [[ -n $pid ]] || fail "the program's window carries no process id"
+    wait_for 150 launched_window || fail "the launcher did not start the installed program:" \
+        "the windows of its title belong to $(for w in $(xdotool search --onlyvisible \
+            --name "$TITLE" 2>/dev/null); do readlink "/proc/$(window_pid "$w")/exe"; done)"
+    pid=$(window_pid "$(launched_window)")
     APP_PID=$pid
     PIDS+=("$pid")
-    [[ $(readlink "/proc/$pid/exe") == "$APP_DIR/soravintheque" ]] ||
-        fail "the launcher started $(readlink "/proc/$pid/exe"), not the installed program"
+}
+
+window_pid() {
+    xprop -id "$1" _NET_WM_PID 2>/dev/null | grep -o '[0-9]*$'
+}
+
+# The shown window of the program's title whose process runs the installed program (the
+# window manager's frame of it may carry the same title: mutter's frames client does).
+launched_window() {
+    local w pid
+    for w in $(xdotool search --onlyvisible --name "$TITLE" 2>/dev/null); do
+        pid=$(window_pid "$w") || continue
+        if [[ $(readlink "/proc/$pid/exe") == "$APP_DIR/soravintheque" ]]; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
 }
 
 iconic_in_window_list() {
