@@ -54,7 +54,11 @@ std::optional<Place> ClientPlace(uintptr_t window);
 // client area goes back exactly there, wherever the manager put it from the hints it read at
 // the map (some take the client's position for the frame's, and the window climbs by the
 // height of its title bar at each round trip).
+// The manager may move the window again after it has framed it, so the place is held until
+// several checks in a row find it there. A later KeepPlace replaces the watch.
 void KeepPlace(uintptr_t window, Place place);
+// The place a running KeepPlace holds the window at (the window may not be there yet).
+std::optional<Place> KeptPlace(uintptr_t window);
 
 // The buttons and functions a window offers, from its design.
 struct Decorations {

@@ -1,5 +1,6 @@
 #include "platform/x11_window.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QObject>
 #include <QTimer>
@@ -334,49 +335,125 @@ std::optional<Place> ClientPlace(uintptr_t window) {
     return Place{r->dst_x, r->dst_y};
 }
 
+namespace {
+
+// A window being held at the place it was hidden at, until the manager has done with it.
+struct PlaceWatch {
+    Place place;
+    QTimer* timer = nullptr;
+    QElapsedTimer since; // since the show, then since the manager framed the window
+    bool framed = false;
+    int held = 0; // checks in a row that found the client area in place
+};
+
+// How long a shown window may wait for the manager to frame it (a loaded machine is slow),
+// how long after the framing its moves are answered, and how many checks in a row must find
+// it in place before the watch ends: the manager may place, constrain or move a window again
+// after it has set WM_STATE, and the program's own toolkit may send a configure request with
+// the position it remembers from before the hide.
+constexpr qint64 kFrameWaitMs = 10000;
+constexpr qint64 kHoldMs = 3000;
+constexpr int kHeldChecks = 6;
+
+std::map<uintptr_t, PlaceWatch>& PlaceWatches() {
+    static std::map<uintptr_t, PlaceWatch> watches;
+    return watches;
+}
+
+void EndPlaceWatch(uintptr_t window) {
+    auto& watches = PlaceWatches();
+    const auto it = watches.find(window);
+    if (it != watches.end()) {
+        it->second.timer->stop();
+        it->second.timer->deleteLater();
+        watches.erase(it);
+    }
+}
+
+void MoveClient(xcb_connection_t* c, xcb_window_t w, Place place) {
+    // _NET_MOVERESIZE_WINDOW with static gravity: the position is the client's own, whatever
+    // gravity the hints give and however large the frame is.
+    constexpr uint32_t kStaticGravity = 10, kXY = (1u << 8) | (1u << 9);
+    constexpr uint32_t kFromPager = 2u << 12;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w;
+    event.type = Atom(c, "_NET_MOVERESIZE_WINDOW");
+    event.data.data32[0] = kStaticGravity | kXY | kFromPager;
+    event.data.data32[1] = static_cast<uint32_t>(place.x);
+    event.data.data32[2] = static_cast<uint32_t>(place.y);
+    xcb_send_event(c, 0, Root(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+void CheckPlace(uintptr_t window) {
+    const auto it = PlaceWatches().find(window);
+    if (it == PlaceWatches().end()) {
+        return;
+    }
+    PlaceWatch& watch = it->second;
+    xcb_connection_t* c = Connection();
+    const auto w = static_cast<xcb_window_t>(window);
+    const std::optional<uint8_t> map = c != nullptr ? MapState(c, w) : std::nullopt;
+    if (!map) {
+        EndPlaceWatch(window); // the window is gone
+        return;
+    }
+    // Mapped and framed in the normal state: the manager has taken the window on. (A
+    // WM_STATE left from before the hide says nothing while the window is not viewable.)
+    const std::vector<uint32_t> state = Property32(c, w, Atom(c, "WM_STATE"));
+    const bool framed =
+        *map == XCB_MAP_STATE_VIEWABLE && !state.empty() && state[0] == kNormalState;
+    if (!watch.framed) {
+        if (!framed) {
+            if (watch.since.elapsed() > kFrameWaitMs) {
+                EndPlaceWatch(window);
+            }
+            return;
+        }
+        watch.framed = true;
+        watch.since.restart();
+    } else if (!framed) {
+        EndPlaceWatch(window); // hidden or minimised again: the next show watches anew
+        return;
+    }
+    const std::optional<Place> now = ClientPlace(window);
+    if (now && (now->x != watch.place.x || now->y != watch.place.y)) {
+        watch.held = 0;
+        MoveClient(c, w, watch.place);
+    } else if (now) {
+        ++watch.held;
+    }
+    if (watch.held >= kHeldChecks || watch.since.elapsed() > kHoldMs) {
+        EndPlaceWatch(window);
+    }
+}
+
+} // namespace
+
 void KeepPlace(uintptr_t window, Place place) {
     xcb_connection_t* c = Connection();
     const auto w = static_cast<xcb_window_t>(window);
+    EndPlaceWatch(window); // a watch left from an earlier show holds an older place
     if (c == nullptr || w == XCB_WINDOW_NONE || !WindowManagerRuns(c)) {
         return; // without a manager the client is where the program put it
     }
     auto* timer = new QTimer();
     timer->setInterval(kWatchIntervalMs / 2);
-    QObject::connect(timer, &QTimer::timeout, [timer, window, place, ticks = 0]() mutable {
-        xcb_connection_t* cc = Connection();
-        const auto xw = static_cast<xcb_window_t>(window);
-        const std::optional<uint8_t> map = cc != nullptr ? MapState(cc, xw) : std::nullopt;
-        if (!map || ++ticks >= 2 * kWatchTicks) {
-            timer->deleteLater();
-            return;
-        }
-        // Mapped and framed: the manager has placed it.
-        if (*map != XCB_MAP_STATE_VIEWABLE || Property32(cc, xw, Atom(cc, "WM_STATE")).empty()) {
-            return;
-        }
-        const std::optional<Place> now = ClientPlace(window);
-        if (now && (now->x != place.x || now->y != place.y)) {
-            // _NET_MOVERESIZE_WINDOW with static gravity: the position is the client's own,
-            // whatever gravity the hints give and however large the frame is.
-            constexpr uint32_t kStaticGravity = 10, kXY = (1u << 8) | (1u << 9);
-            constexpr uint32_t kFromPager = 2u << 12;
-            xcb_client_message_event_t event{};
-            event.response_type = XCB_CLIENT_MESSAGE;
-            event.format = 32;
-            event.window = xw;
-            event.type = Atom(cc, "_NET_MOVERESIZE_WINDOW");
-            event.data.data32[0] = kStaticGravity | kXY | kFromPager;
-            event.data.data32[1] = static_cast<uint32_t>(place.x);
-            event.data.data32[2] = static_cast<uint32_t>(place.y);
-            xcb_send_event(cc, 0, Root(cc),
-                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
-                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                           reinterpret_cast<const char*>(&event));
-            xcb_flush(cc);
-        }
-        timer->deleteLater();
-    });
+    PlaceWatch& watch = PlaceWatches()[window];
+    watch.place = place;
+    watch.timer = timer;
+    watch.since.start();
+    QObject::connect(timer, &QTimer::timeout, [window]() { CheckPlace(window); });
     timer->start();
+}
+
+std::optional<Place> KeptPlace(uintptr_t window) {
+    const auto it = PlaceWatches().find(window);
+    return it != PlaceWatches().end() ? std::optional<Place>(it->second.place) : std::nullopt;
 }
 
 void SetOwned(uintptr_t window, bool owned) {

@@ -87,7 +87,10 @@ void BringToFront(QWidget* w) {
 
 void FormPeer::NotePlace() {
     if (window->isVisible()) {
-        if (const auto now = platform::x11::ClientPlace(window->internalWinId())) {
+        // While the place is still being held the window may not have reached it yet.
+        if (const auto kept = platform::x11::KeptPlace(window->internalWinId())) {
+            place = kept;
+        } else if (const auto now = platform::x11::ClientPlace(window->internalWinId())) {
             place = now;
         }
     }
