@@ -45,19 +45,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "soak: $*" >&2
-    exit 1
-}
-wait_for() { # tenths command... -> 0 once the command succeeds within that time
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=../tests/system/x_checks.sh
+source "$root/tests/system/x_checks.sh"
+TRAY_HOST=trayer
 
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
 export XDG_DATA_HOME="$work/data" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
@@ -99,50 +89,16 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [[ -n $app ]] || fail "the program did not start"
+APP_PID=$app
 pids+=("$app")
 
 title='Soravintheque  - Version 1.00'
-window_titled() { # title -> the program's visible window of exactly that title
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
-        if [[ $(xdotool getwindowname "$w" 2>/dev/null) == "$1" ]]; then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
-no_window_titled() { ! window_titled "$1"; }
-tray_icon() { # the program's viewable window inside trayer's
-    local tw w hex inside=""
-    for tw in $( (xdotool search --class trayer; xdotool search --classname trayer) 2>/dev/null); do
-        inside+=" $(xwininfo -id "$tw" -tree 2>/dev/null | grep -o '0x[0-9a-f]\+' | tr '\n' ' ')"
-    done
-    for w in $(xdotool search --pid "$app" 2>/dev/null); do
-        hex=$(printf '0x%x' "$w")
-        if [[ " $inside " == *" $hex "* ]] &&
-            xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
 # A click at the client-area pixel (x, y) of the event window $1: its client area of 353 pixels
 # lies below the menu bar.
 click_client() {
     local h
     h=$(xwininfo -id "$1" | sed -n 's/.*Height: *//p')
     xdotool mousemove --window "$1" "$2" $((h - 353 + $3)) click 1
-}
-# Picks entry $3 (1-based) of the list at pixel $2 of the registration window $1.
-pick() {
-    xdotool mousemove --window "$1" "$2" 36 click 1
-    sleep 0.3
-    xdotool key Home
-    for _ in $(seq $(($3 - 1))); do xdotool key Down; done
-    xdotool key Return
-    sleep 0.2
 }
 
 wait_for 300 window_titled "$title" || fail "the event window did not open"
@@ -174,8 +130,7 @@ round() {
     click_client "$w" 48 328
     wait_for 100 window_titled 'ｲﾍﾞﾝﾄ登録画面' || fail "the registration window did not open"
     reg=$(window_titled 'ｲﾍﾞﾝﾄ登録画面')
-    pick "$reg" 44 "$month"
-    pick "$reg" 108 "$day"
+    pick_day "$reg" "$month" "$day"
     # The first line's button ("ｲﾍﾞﾝﾄ１", pixels 16, 56), a text, Enter saves it.
     xdotool mousemove --window "$reg" 44 68 click 1
     sleep 0.2
@@ -255,7 +210,10 @@ if ((record)); then
     [[ -f $doc ]] || printf '# Performance\n' >"$doc"
     # Everything before this section stays as the start-up harness wrote it.
     sed -i '/^## Soak/,$d' "$doc"
+    # (without the blank lines it ended with: the section follows after one)
+    printf '%s\n' "$(cat "$doc")" >"$doc.new" && mv "$doc.new" "$doc"
     {
+        echo
         echo "## Soak"
         echo
         echo "Written by \`tools/soak.sh --record $minutes\` on $(date -u '+%Y-%m-%d %H:%M UTC'):" \

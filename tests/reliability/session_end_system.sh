@@ -28,25 +28,7 @@ xdotool key i
 wait_for 100 window_titled 'ｲﾍﾞﾝﾄ登録画面' || fail "the registration window did not open"
 reg=$(window_titled 'ｲﾍﾞﾝﾄ登録画面')
 sleep 0.5
-month=$((10#$(date +%m)))
-day=$((10#$(date +%d)))
-# The month list, then the day list beside it (twips 240 and 1200, 360 in the window).
-popup_open() {
-    [[ $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l) -gt $base_windows ]]
-}
-pick() {
-    xdotool mousemove --window "$reg" "$1" 36 click 1
-    wait_for 50 popup_open || fail "the list did not open"
-    sleep 0.2
-    xdotool key Home
-    for _ in $(seq $(($2 - 1))); do xdotool key Down; done
-    xdotool key Return
-    wait_for 50 eval '! popup_open' || fail "the list did not close"
-    sleep 0.3
-}
-base_windows=$(xdotool search --onlyvisible --pid "$APP_PID" | wc -l)
-pick 44 "$month"
-pick 108 "$day"
+pick_day "$reg" "$((10#$(date +%m)))" "$((10#$(date +%d)))"
 # "ｲﾍﾞﾝﾄ１" enables the first line; type into it and stay there.
 xdotool mousemove --window "$reg" 44 68 click 1
 sleep 0.3

@@ -80,22 +80,7 @@ open_registration() {
     w=$(main_window_visible | head -1)
     reg=$(open_from_menu "$w" f i 'ｲﾍﾞﾝﾄ登録画面')
     sleep 0.5
-    base_windows=$(xdotool search --onlyvisible --pid "$APP_PID" | wc -l)
-    pick 44 "$((10#$(date +%m)))"
-    pick 108 "$((10#$(date +%d)))"
-}
-popup_open() {
-    [[ $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l) -gt $base_windows ]]
-}
-pick() {
-    xdotool mousemove --window "$reg" "$1" 36 click 1
-    wait_for 50 popup_open || fail "the list did not open"
-    sleep 0.2
-    xdotool key Home
-    for _ in $(seq $(($2 - 1))); do xdotool key Down; done
-    xdotool key Return
-    wait_for 50 eval '! popup_open' || fail "the list did not close"
-    sleep 0.3
+    pick_day "$reg" "$((10#$(date +%m)))" "$((10#$(date +%d)))"
 }
 # Line $1 (0 to 4): its button, the typed text $2, Enter to leave it.
 edit_line() {

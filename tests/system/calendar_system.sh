@@ -34,7 +34,7 @@ no_image_plugins() { # what has started
 # enables "ｲﾍﾞﾝﾄ１" and types $1 into it, leaving the line being edited. Sets reg to the
 # registration window.
 type_first_line_of_today() {
-    local w month day
+    local w
     w=$(main_window_visible | head -1)
     xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
     open_menu "$w" f
@@ -43,19 +43,7 @@ type_first_line_of_today() {
     wait_for 100 window_titled 'ｲﾍﾞﾝﾄ登録画面' ||
         fail "the registration window did not open"
     reg=$(window_titled 'ｲﾍﾞﾝﾄ登録画面')
-    month=$((10#$(date +%m)))
-    day=$((10#$(date +%d)))
-    # The month list (twips 240, 360 in the window: 16, 24 pixels), then the day list beside it.
-    pick() {
-        xdotool mousemove --window "$reg" "$1" 36 click 1
-        sleep 0.4
-        xdotool key Home
-        for _ in $(seq $(($2 - 1))); do xdotool key Down; done
-        xdotool key Return
-        sleep 0.3
-    }
-    pick 44 "$month"
-    pick 108 "$day"
+    pick_day "$reg" "$((10#$(date +%m)))" "$((10#$(date +%d)))"
     # "ｲﾍﾞﾝﾄ１" (twips 240, 840: 16, 56 pixels), then the text.
     xdotool mousemove --window "$reg" 44 68 click 1
     sleep 0.3

@@ -79,23 +79,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# Waits up to $1 tenths of a second for the command to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        if "$@" >/dev/null 2>&1; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=x_checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x_checks.sh"
 
 start_x() {
     # The server picks a free display itself and tells which, so tests running side by side
@@ -169,28 +154,6 @@ start_app_at() {
     PIDS+=("$APP_PID")
 }
 
-# The program's visible window with exactly this title (a name pattern of xdotool does not
-# tell the Japanese titles apart reliably).
-window_titled() {
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
-        if [[ $(xdotool getwindowname "$w" 2>/dev/null) == "$1" ]]; then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
-
-# The number of the program's visible windows (a menu that pops up is one more).
-visible_count() {
-    xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l
-}
-
-more_visible_than() {
-    (($(visible_count) > $1))
-}
-
 # Opens a menu of the event window $1 by its access key (Alt+$2), typed to the focused window
 # as a user types it (XTEST); where no menu pops up, sent to the window instead, which the
 # Xwayland of Debian 12 and 13 needs (typed keys reach no X client there before it has been
@@ -234,27 +197,3 @@ main_window_visible() {
     xdotool search --all --onlyvisible --pid "$APP_PID" --name "$TITLE"
 }
 
-# The program's tray icon: a viewable window of the program inside the tray host's window.
-tray_icon() {
-    local tw w hex inside=""
-    for tw in $( (xdotool search --class "$TRAY_HOST"; xdotool search --classname "$TRAY_HOST") 2>/dev/null); do
-        inside+=" $(xwininfo -id "$tw" -tree 2>/dev/null | grep -o '0x[0-9a-f]\+' | tr '\n' ' ')"
-    done
-    for w in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
-        hex=$(printf '0x%x' "$w")
-        if [[ " $inside " == *" $hex "* ]] &&
-            xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
-
-app_alive() {
-    kill -0 "$APP_PID" 2>/dev/null
-}
-
-app_gone() {
-    ! app_alive
-}

@@ -10,59 +10,22 @@
 set -euo pipefail
 self=$(readlink -f "$0")
 PROGRAM=/usr/lib/soravintheque/soravintheque
-TITLE='^Soravintheque  - Version [0-9.]+$'
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
+# shellcheck source=x_checks.sh
+source "${self%/*}/x_checks.sh"
+TRAY_HOST=trayer
+# The event window's title names the installed version (the package's, less its revision).
+title() {
+    local version
+    version=$(dpkg-query -W -f='${Version}' soravintheque)
+    echo "Soravintheque  - Version ${version%-*}"
 }
 
-# Waits up to $1 tenths of a second for the command to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        if "$@" >/dev/null 2>&1; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
+
 
 # ---- The steps one user takes, run as that user; their state lives in $STATE. ----
 
-# The program's tray icon: a viewable window of the program inside trayer's window.
-tray_icon() {
-    local tw w hex inside=""
-    for tw in $( (xdotool search --class trayer; xdotool search --classname trayer) 2>/dev/null); do
-        inside+=" $(xwininfo -id "$tw" -tree 2>/dev/null | grep -o '0x[0-9a-f]\+' | tr '\n' ' ')"
-    done
-    for w in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
-        hex=$(printf '0x%x' "$w")
-        if [[ " $inside " == *" $hex "* ]] &&
-            xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
 
-window_titled() {
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
-        if [[ $(xdotool getwindowname "$w" 2>/dev/null) =~ $1 ]]; then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
 
-app_gone() {
-    ! kill -0 "$APP_PID" 2>/dev/null
-}
 
 # The state of a user's session: display, bus, and the processes started for it.
 load_state() {
@@ -106,30 +69,18 @@ step_start() {
 # and closes the window, which writes the settings and the start-up entry.
 step_register() {
     load_state
-    local icon w reg month day
+    local icon w reg
     icon=$(tray_icon) || fail "$USER: no tray icon"
     xdotool mousemove --window "$icon" 4 4 click 1
-    wait_for 100 window_titled "$TITLE" || fail "$USER: a click on the icon showed no window"
-    w=$(window_titled "$TITLE")
+    wait_for 100 window_titled "$(title)" || fail "$USER: a click on the icon showed no window"
+    w=$(window_titled "$(title)")
     xdotool windowfocus --sync "$w" 2>/dev/null || true
     xdotool key --window "$w" alt+f
     sleep 0.3
     xdotool key i
-    wait_for 100 window_titled '^ｲﾍﾞﾝﾄ登録画面$' || fail "$USER: the registration window did not open"
-    reg=$(window_titled '^ｲﾍﾞﾝﾄ登録画面$')
-    month=$((10#$(date +%m)))
-    day=$((10#$(date +%d)))
-    # The month list (16, 24 pixels in the window), then the day list beside it.
-    pick() {
-        xdotool mousemove --window "$reg" "$1" 36 click 1
-        sleep 0.4
-        xdotool key Home
-        for _ in $(seq $(($2 - 1))); do xdotool key Down; done
-        xdotool key Return
-        sleep 0.3
-    }
-    pick 44 "$month"
-    pick 108 "$day"
+    wait_for 100 window_titled 'ｲﾍﾞﾝﾄ登録画面' || fail "$USER: the registration window did not open"
+    reg=$(window_titled 'ｲﾍﾞﾝﾄ登録画面')
+    pick_day "$reg" "$((10#$(date +%m)))" "$((10#$(date +%d)))"
     # "ｲﾍﾞﾝﾄ１" (16, 56 pixels), type, and Enter saves the line.
     xdotool mousemove --window "$reg" 44 68 click 1
     sleep 0.3
@@ -157,7 +108,7 @@ step_second() {
     local rc=0
     (cd "$HOME" && timeout 20 soravintheque) >>"$STATE/app.log" 2>&1 || rc=$?
     [[ $rc == 0 ]] || fail "$USER: the second start ended with $rc"
-    wait_for 100 window_titled "$TITLE" || fail "$USER: the second start did not show the window"
+    wait_for 100 window_titled "$(title)" || fail "$USER: the second start did not show the window"
     n=$(pgrep -u "$USER" -c -x soravintheque) || true
     [[ $n == 1 ]] || fail "$USER: $n instances: $(ps -u "$USER" -o pid,comm,args)"
 }
@@ -213,14 +164,15 @@ for user in sora-a sora-b; do
     install -d -o "$user" -g "$user" -m 700 "/tmp/sora-run-$user"
 done
 # The users run the steps from a copy they may read (the checkout may lie in root's home).
-steps=$(mktemp /tmp/sora-package-steps-XXXXXX.sh)
-cp "$self" "$steps"
-chmod 755 "$steps"
+steps=$(mktemp -d /tmp/sora-package-steps-XXXXXX)
+cp "$self" "${self%/*}/x_checks.sh" "$steps/"
+chmod -R a+rX "$steps"
 as() {
     local user=$1
     shift
     runuser -u "$user" -- env -i HOME="/home/$user" USER="$user" PATH=/usr/bin:/bin \
-        LANG=C.UTF-8 TZ=UTC XDG_RUNTIME_DIR="/tmp/sora-run-$user" bash "$steps" --step "$@"
+        LANG=C.UTF-8 TZ=UTC XDG_RUNTIME_DIR="/tmp/sora-run-$user" \
+        bash "$steps/${self##*/}" --step "$@"
 }
 # Whatever a failed step left running ends with the test, by the ids the steps recorded.
 end_sessions() {
