@@ -142,7 +142,15 @@ if [[ ${SORA_CHROOT_RUN:-} ]]; then
     mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$tree/dev/pts"
     mount -t tmpfs -o mode=1777,size=1g shm "$tree/dev/shm"
     mkdir -p "$cache/apt-$release"
-    mount --bind "$cache/apt-$release" "$tree/var/cache/apt/archives"
+    # apt locks its package folder while it downloads, and a second apt that finds it locked
+    # gives up at once: a run that meets another run of the release holding the folder (its
+    # lock kept as long as anything of that run lives) downloads into its own copy's folder.
+    exec {apt_lock}>"$cache/apt-$release.lock"
+    if flock -n "$apt_lock"; then
+        mount --bind "$cache/apt-$release" "$tree/var/cache/apt/archives"
+    else
+        echo "Another run of $release uses $cache/apt-$release: this run downloads its own packages"
+    fi
     cp -L /etc/resolv.conf "$tree/etc/resolv.conf"
     chroot "$tree" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" ${CI:+CI=$CI} \
