@@ -14,12 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/harness.sh" "$3"
 # shellcheck source=shells.sh
 source "$here/shells.sh"
-if ! shell_installed "$shell"; then
-    echo "SKIP: $shell is not installed (tools/setup.sh --test installs it): needs $(shell_programs "$shell")"
-    trap - EXIT
-    rm -rf "$WORK"
-    exit 77
-fi
+shell_skip_unless_installed "$shell"
 
 REGISTRATION='ｲﾍﾞﾝﾄ登録画面'
 

@@ -179,6 +179,31 @@ open_from_menu() {
     window_titled "$4"
 }
 
+# A system bus of our own, for gnome-shell, which will not start without one: nothing on it is
+# started on demand, so no service of the machine is reached.
+private_system_bus() {
+    cat >"$WORK/system-bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$WORK/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+  </policy>
+</busconfig>
+EOF
+    local out
+    out=$(dbus-daemon --config-file="$WORK/system-bus.conf" --fork --print-address=1 --print-pid=1)
+    export DBUS_SYSTEM_BUS_ADDRESS=$(sed -n 1p <<<"$out")
+    PIDS+=("$(sed -n 2p <<<"$out")")
+}
+
 # A day key (MMDD) of today + $1 days.
 day_key() {
     date -d "+$1 day" +%m%d

@@ -122,30 +122,10 @@ type=tray
 EOF
 }
 
-# A system bus of our own for gnome-shell, which will not start without one; nothing on it
-# is started on demand, so no service of the machine is reached.
+# gnome-shell's system bus (see private_system_bus), ended with the shell's buses.
 shell_system_bus() {
-    cat >"$WORK/system-bus.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=$WORK/system_bus_socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_type="method_call"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-  </policy>
-</busconfig>
-EOF
-    local out
-    out=$(dbus-daemon --config-file="$WORK/system-bus.conf" --fork --print-address=1 --print-pid=1)
-    export DBUS_SYSTEM_BUS_ADDRESS=$(sed -n 1p <<<"$out")
-    PIDS+=("$(sed -n 2p <<<"$out")")
-    BUS_PIDS+=("$(sed -n 2p <<<"$out")")
+    private_system_bus
+    BUS_PIDS+=("${PIDS[-1]}")
 }
 
 shell_start_panel() {
@@ -208,6 +188,16 @@ shell_installed() {
     for p in $(shell_programs "$1"); do
         command -v "$p" >/dev/null || return 1
     done
+}
+
+# A check of a shell that is not installed is skipped (status 77, which ctest counts as
+# skipped), its folder removed.
+shell_skip_unless_installed() {
+    shell_installed "$1" && return 0
+    echo "SKIP: $1 is not installed (tools/setup.sh --test installs it): needs $(shell_programs "$1")"
+    trap - EXIT
+    rm -rf "$WORK"
+    exit 77
 }
 
 start_shell() {
