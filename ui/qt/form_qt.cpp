@@ -571,10 +571,10 @@ void Form::Show(int16_t Modal, Form* OwnerForm) {
     }
     const bool wasHidden = !w->isVisible();
     if (Modal == vbModeless) {
-        w->show();
         if (wasHidden && p->place) {
-            platform::x11::KeepPlace(w->winId(), *p->place);
+            platform::x11::KeepPlace(w->winId(), *p->place); // before the map
         }
+        w->show();
         if (QWidget* front = p->Front(); front != w) {
             // Its modal child stays in front of it and takes the input.
             qt::BringToFront(front);
@@ -620,6 +620,9 @@ void Form::Hide() {
     platform::x11::ForgetRestore(p.window->internalWinId());
     p.NotePlace();
     p.window->hide();
+    if (p.place) {
+        platform::x11::PlaceHidden(p.window->internalWinId(), *p.place);
+    }
     p.owner = nullptr;
     if (p.modalLoop) {
         p.modalLoop->quit(); // a modal showing ends when its form is hidden
