@@ -67,7 +67,7 @@ bool WriteAll(int fd, const char* data, size_t size);
 bool SyncFolder(const std::string& folder);
 
 // Whether a failed folder sync after the rename fails the replace.
-enum class FolderSync { kRequired, kBestEffort };
+enum class FolderSync { Required, BestEffort };
 
 // Replaces `target` atomically: `fill` writes the new contents (and may set the mode) into a
 // temporary file made from `tempTemplate` (ending in "XXXXXX", in the target's folder) and
@@ -77,7 +77,7 @@ enum class FolderSync { kRequired, kBestEffort };
 // required folder sync that failed); the temporary file is gone on any failure.
 int ReplaceAtomically(const std::string& target, std::string tempTemplate,
                       const std::function<int(int fd)>& fill,
-                      FolderSync folderSync = FolderSync::kRequired,
+                      FolderSync folderSync = FolderSync::Required,
                       const std::function<int()>& beforeRename = {});
 
 // Copies one regular file (its mode and times too) or symbolic link over `target` through a
