@@ -1,7 +1,7 @@
 // The POSIX file-tree primitives the platform's files, shell operations, drives and processes
-// share: descriptors and folder listings owned by RAII, native path helpers, folder sync, and
-// the atomic replace and copy (temporary file beside the target, every write checked, fsync,
-// rename, folder fsync), so a crash leaves the old file or the whole new one.
+// share: descriptors (fd.h) and folder listings owned by RAII, native path helpers, folder
+// sync, and the atomic replace and copy (temporary file beside the target, every write
+// checked, fsync, rename, folder fsync), so a crash leaves the old file or the whole new one.
 #pragma once
 
 #include <dirent.h>
@@ -10,28 +10,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/fd.h"
+
 namespace platform::posix {
-
-// An owned file descriptor, closed with its owner.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(other.Release()) {}
-    Fd& operator=(Fd&& other) noexcept;
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd();
-
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    int Release();
-    // Closes now; 0, or the errno of a failed close (a write the kernel could not finish).
-    int Close();
-
-private:
-    int fd_ = -1;
-};
 
 // An owned folder listing, closed with its owner.
 class Dir {

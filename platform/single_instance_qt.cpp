@@ -21,6 +21,8 @@
 #include <cstring>
 #include <map>
 
+#include "platform/posix_p.h"
+
 namespace platform {
 
 namespace {
