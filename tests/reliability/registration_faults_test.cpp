@@ -33,6 +33,7 @@
 #include "platform/paths.h"
 #include "store/event_store.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fake_program_file.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/native_qt.h"
 #include "tests/support/temp_drive.h"
@@ -131,7 +132,7 @@ protected:
     // what the window held in between. 0 when it got that far.
     int Child(const Case& c, int boxFd) {
         setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
-        platform::OverrideProgramPath(u"C:\\app\\soravintheque");
+        const testing_support::FakeProgramFile programFile(u"C:\\app\\soravintheque");
         store::SetEventDir(store::EventDirFor(u"C:\\app"));
         testing_support::FakeClock clock({2000, 1, 23});
         testing_support::CountingBeep beep;
