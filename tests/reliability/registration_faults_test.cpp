@@ -234,7 +234,7 @@ TEST_P(RegistrationFaults, SayWhichFileKeepTheTypedTextAndSaveItOnTheNextTry) {
     }
     // The retry: the Event folder made again where it had gone, the new text saved.
     EXPECT_NE(o.boxes.find(c.write == Write::DayFile ? "AFTER RETRY: loaded yes"
-                                                      : "AFTER RETRY: loaded no"),
+                                                     : "AFTER RETRY: loaded no"),
               std::string::npos)
         << o.boxes;
     if (c.write == Write::DayFile) {
@@ -255,7 +255,7 @@ TEST_P(RegistrationFaults, SayWhichFileKeepTheTypedTextAndSaveItOnTheNextTry) {
     std::sort(names.begin(), names.end());
     const std::vector<std::string> want =
         c.fault == Fault::Missing ? std::vector<std::string>{file}
-                                   : std::vector<std::string>{"0124.edt", "Soravintheque.Ini"};
+                                  : std::vector<std::string>{"0124.edt", "Soravintheque.Ini"};
     EXPECT_EQ(names, want);
 }
 
