@@ -2,6 +2,8 @@
 // their order, and the order of a change: the record first, then the peer when there is one.
 #include "ui/controls.h"
 
+#include <utility>
+
 #include "core/errors.h"
 #include "ui/form.h"
 
@@ -131,8 +133,22 @@ void Control::RaiseLostFocus() {
 void Control::RaiseKeyDown(int16_t& KeyCode, int16_t Shift) {
     Raise<&Control::KeyDown, &ControlArrayEvents::KeyDown>(KeyCode, Shift);
 }
-void Control::RaiseKeyPress(int16_t& KeyAscii) {
+namespace {
+core::Text& PressedCharacter() {
+    static core::Text character;
+    return character;
+}
+} // namespace
+
+core::Text KeyPressCharacter() {
+    return PressedCharacter();
+}
+
+void Control::RaiseKeyPress(int16_t& KeyAscii, const core::Text& character) {
+    // A handler may raise another KeyPress (a key stroke it sends): each sees its own.
+    const core::Text outer = std::exchange(PressedCharacter(), character);
     Raise<&Control::KeyPress, &ControlArrayEvents::KeyPress>(KeyAscii);
+    PressedCharacter() = outer;
 }
 void Control::RaiseMouseMove(int16_t Button, int16_t Shift, float X, float Y) {
     Raise<&Control::MouseMove, &ControlArrayEvents::MouseMove>(Button, Shift, X, Y);

@@ -227,7 +227,8 @@ public:
     void RaiseGotFocus();
     void RaiseLostFocus();
     void RaiseKeyDown(int16_t& KeyCode, int16_t Shift);
-    void RaiseKeyPress(int16_t& KeyAscii);
+    // CHARACTER: what KeyPressCharacter() gives while the handler runs.
+    void RaiseKeyPress(int16_t& KeyAscii, const core::Text& character);
     void RaiseMouseMove(int16_t Button, int16_t Shift, float X, float Y);
     // Whether a MouseMove handler listens (moves without a button reach only those).
     bool HandlesMouseMove() const;

@@ -1,6 +1,7 @@
 // The form model's own rules, with no toolkit at all (this test links ui alone): loading on
 // first touch and from the design at every load, the order of the load and unload events,
-// properties kept in the state records while the form has no widgets, and the invalid values.
+// properties kept in the state records while the form has no widgets, the invalid values, and
+// the events raised for a control and an array member.
 // The realisation here builds nothing: any member that asks it for widgets is counted.
 #include <gtest/gtest.h>
 
@@ -192,6 +193,29 @@ TEST_F(FormRulesTest, InvalidValuesRaiseTheirErrorsAndChangeNothing) {
     }
     EXPECT_EQ(f.CmbDay.ListIndex(), 0);
     EXPECT_EQ(f.ChkStart.Value(), ui::vbChecked);
+}
+
+TEST_F(FormRulesTest, EachKeyPressSeesItsOwnCharacterAndAnArrayMemberItsIndex) {
+    FrmRules& f = ui::FormInstance<FrmRules>();
+    std::vector<core::Text> seen;
+    f.LblDay.KeyPress = [&](int16_t Index, int16_t& KeyAscii) {
+        seen.push_back(core::Text(1, static_cast<char16_t>(u'0' + Index)) +
+                       ui::KeyPressCharacter());
+        KeyAscii = 0;
+    };
+    f.CmdSet.KeyPress = [&](int16_t& KeyAscii) {
+        seen.push_back(ui::KeyPressCharacter());
+        int16_t inner = 65; // a key stroke the handler sends
+        f.LblDay(1).RaiseKeyPress(inner, u"A");
+        EXPECT_EQ(inner, 0) << "the inner handler cancelled it";
+        seen.push_back(ui::KeyPressCharacter());
+        KeyAscii = 66;
+    };
+    int16_t key = -27654;
+    f.CmdSet.RaiseKeyPress(key, u"日");
+    EXPECT_EQ(key, 66) << "the handler's replacement";
+    EXPECT_EQ(seen, (std::vector<core::Text>{u"日", u"1A", u"日"}));
+    EXPECT_EQ(ui::KeyPressCharacter(), u"") << "outside a KeyPress";
 }
 
 } // namespace

@@ -248,10 +248,7 @@ bool Peer::AskKeyPress(const Pressed& pressed, int16_t& keyAscii) {
     // The handler may unload the form or delete the control: only locals are read after it.
     const QPointer<QWidget> alive = widget;
     Form* form = &control.Parent();
-    {
-        const PressedCharacterScope scope(pressed.character);
-        control.RaiseKeyPress(keyAscii);
-    }
+    control.RaiseKeyPress(keyAscii, pressed.character.toStdU16String());
     return !alive.isNull() && form->IsLoaded() && !Ending();
 }
 
