@@ -63,24 +63,25 @@ Control::~Control() {
 void Control::ResetState() {
     const bool caption = kind_ == ControlKind::Label || kind_ == ControlKind::CommandButton ||
                          kind_ == ControlKind::Frame || kind_ == ControlKind::CheckBox;
-    state_ = ControlState{.text = caption ? design_.Caption : design_.Text,
-                          .enabled = design_.Enabled,
-                          .visible = design_.Visible,
-                          .geometry = {.left = design_.Left,
-                                       .top = design_.Top,
-                                       .width = design_.Width,
-                                       .height = design_.Height},
-                          .fore = design_.ForeColor,
-                          .back = design_.BackColor,
-                          .font = design_.Font,
-                          .toolTipText = design_.ToolTipText,
-                          .alignment = ShownAlignment(design_.Alignment),
-                          .locked = design_.Locked,
-                          .list = design_.List,
-                          .listIndex = -1,
-                          .value = design_.Value,
-                          .picture = design_.Picture,
-                          .borderStyle = design_.BorderStyle == vbBSNone ? vbBSNone : vbFixedSingle};
+    state_ =
+        ControlState{.text = caption ? design_.Caption : design_.Text,
+                     .enabled = design_.Enabled,
+                     .visible = design_.Visible,
+                     .geometry = {.left = design_.Left,
+                                  .top = design_.Top,
+                                  .width = design_.Width,
+                                  .height = design_.Height},
+                     .fore = design_.ForeColor,
+                     .back = design_.BackColor,
+                     .font = design_.Font,
+                     .toolTipText = design_.ToolTipText,
+                     .alignment = ShownAlignment(design_.Alignment),
+                     .locked = design_.Locked,
+                     .list = design_.List,
+                     .listIndex = -1,
+                     .value = design_.Value,
+                     .picture = design_.Picture,
+                     .borderStyle = design_.BorderStyle == vbBSNone ? vbBSNone : vbFixedSingle};
 }
 
 void Control::Touch() {

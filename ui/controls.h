@@ -145,7 +145,7 @@ struct ControlState {
     bool textSet = false; // a box's text was set by code
     bool enabled = true;
     bool visible = true;
-    Geometry geometry; // twips, as code set them
+    Geometry geometry;         // twips, as code set them
     std::optional<Color> fore; // the kind's usual colour when empty
     std::optional<Color> back;
     std::optional<ui::Font> font; // the form's when empty
@@ -154,9 +154,9 @@ struct ControlState {
     bool locked = false;
     std::vector<core::Text> list; // drop-down lists and list boxes
     int16_t listIndex = -1;
-    int16_t value = 0; // check boxes
-    core::Text picture;       // images
-    int16_t borderStyle = 0;  // picture areas: vbBSNone or vbFixedSingle
+    int16_t value = 0;            // check boxes
+    core::Text picture;           // images
+    int16_t borderStyle = 0;      // picture areas: vbBSNone or vbFixedSingle
     int32_t horizontalExtent = 0; // list boxes
 };
 

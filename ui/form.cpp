@@ -356,8 +356,7 @@ const std::vector<Form*>& AllForms() {
 }
 
 bool AnyFormIsLoaded() {
-    return std::any_of(Registry().begin(), Registry().end(),
-                       [](Form* f) { return f->IsLoaded(); });
+    return std::any_of(Registry().begin(), Registry().end(), [](Form* f) { return f->IsLoaded(); });
 }
 
 namespace detail {

@@ -46,7 +46,7 @@ public:
     float currentX = 0;
     float currentY = 0;
     int32_t drawMode = vbCopyPen;
-    float scaleWidth = 0;  // 0: twips
+    float scaleWidth = 0; // 0: twips
     float scaleHeight = 0;
 
     // The inner size in scale units, and a text's size in the surface's font.

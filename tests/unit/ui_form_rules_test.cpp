@@ -39,9 +39,8 @@ class FrmRules : public ui::Form {
 public:
     FrmRules() : ui::Form({.Caption = u"Rules"}) {}
     ui::Frame Frame1{this, {.Caption = u"枠", .Width = 3000, .Height = 2000}};
-    ui::ControlArray<ui::Label> LblDay{Frame1, 2, [](int16_t i) {
-                                           return ui::Design{.Caption = i == 0 ? u"月" : u"火"};
-                                       }};
+    ui::ControlArray<ui::Label> LblDay{
+        Frame1, 2, [](int16_t i) { return ui::Design{.Caption = i == 0 ? u"月" : u"火"}; }};
     ui::TextBox TxtEvent{Frame1, {.Text = u"design"}};
     ui::ComboBox CmbDay{this, {.List = {u"1日", u"2日", u"3日"}}};
     ui::CheckBox ChkStart{this, {.Caption = u"起動", .Value = ui::vbChecked}};
@@ -184,8 +183,7 @@ TEST_F(FormRulesTest, InvalidValuesRaiseTheirErrorsAndChangeNothing) {
          core::kInvalidPropertyValue},
         {"zero scale width", [&] { f.PicDay.SetScaleWidth(0); }, core::kInvalidPropertyValue},
         {"zero scale height", [&] { f.SetScaleHeight(0); }, core::kInvalidPropertyValue},
-        {"array index without a member", [&] { (void)f.LblDay(2); },
-         core::kSubscriptOutOfRange},
+        {"array index without a member", [&] { (void)f.LblDay(2); }, core::kSubscriptOutOfRange},
         {"negative array index", [&] { (void)f.LblDay(-1); }, core::kSubscriptOutOfRange},
     };
     for (const auto& row : rows) {

@@ -30,7 +30,6 @@ std::vector<Pressed> CommittedPresses(const QString& commit);
 // The character whose code page 932 code is `code`.
 QString CharacterOf(int16_t code);
 
-
 // The validator of a single-line box declared Cp932Only: it refuses a change that brings in
 // a character code page 932 lacks, so the box undoes the insertion and says so
 // (inputRejected). Text set by code resets what it compares with.
