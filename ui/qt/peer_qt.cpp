@@ -27,7 +27,8 @@
 namespace ui::qt {
 
 // The widgets of each kind, built from the state record (the design's values at the load, and
-// what code has set since); the user's edits go back into it.
+// what code has set since); the user's edits go back into it while the form holds the peer
+// (widgets being deleted after an unload may still signal, when the form has loaded again).
 
 Peer::Built Peer::BuildLabel(QWidget* parent) {
     const Design& d = control.DesignRow();
@@ -69,8 +70,11 @@ Peer::Built Peer::BuildTextBox(QWidget* parent) {
         }
         // The text as the editor holds it, its line ends made CR LF.
         control.Edited(FromEditor(e->toPlainText()));
-        QObject::connect(e, &QPlainTextEdit::textChanged, this,
-                         [this, e] { control.Edited(FromEditor(e->toPlainText())); });
+        QObject::connect(e, &QPlainTextEdit::textChanged, this, [this, e] {
+            if (!owner.dead) {
+                control.Edited(FromEditor(e->toPlainText()));
+            }
+        });
         return {.widget = e, .focusable = true};
     }
     auto* e = new QLineEdit(ToQString(d.Text), parent);
@@ -92,8 +96,11 @@ Peer::Built Peer::BuildTextBox(QWidget* parent) {
         e->setText(ToQString(st.text));
     }
     control.Edited(FromQString(e->text()));
-    QObject::connect(e, &QLineEdit::textChanged, this,
-                     [this](const QString& text) { control.Edited(FromQString(text)); });
+    QObject::connect(e, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!owner.dead) {
+            control.Edited(FromQString(text));
+        }
+    });
     return {.widget = e, .focusable = true};
 }
 
@@ -105,8 +112,11 @@ Peer::Built Peer::BuildComboBox(QWidget* parent) {
         b->addItem(ToQString(item));
     }
     b->setCurrentIndex(control.State().listIndex);
-    QObject::connect(b, &QComboBox::currentIndexChanged, this,
-                     [this](int index) { control.Chosen(static_cast<int16_t>(index)); });
+    QObject::connect(b, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!owner.dead) {
+            control.Chosen(static_cast<int16_t>(index));
+        }
+    });
     QObject::connect(b, &QComboBox::activated, this, [this](int) { control.RaiseClick(); });
     return {.widget = b, .focusable = true};
 }
@@ -118,7 +128,9 @@ Peer::Built Peer::BuildCheckBox(QWidget* parent) {
     b->setCheckState(ToCheckState(st.value));
     b->setAutoFillBackground(st.back.has_value());
     QObject::connect(b, &QCheckBox::stateChanged, this, [this](int state) {
-        control.Ticked(ValueOf(static_cast<Qt::CheckState>(state)));
+        if (!owner.dead) {
+            control.Ticked(ValueOf(static_cast<Qt::CheckState>(state)));
+        }
     });
     QObject::connect(b, &QCheckBox::clicked, this, [this] { control.RaiseClick(); });
     return {.widget = b, .focusable = true};
@@ -149,8 +161,11 @@ Peer::Built Peer::BuildListBox(QWidget* parent) {
         l->addItem(ToQString(item));
     }
     l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QObject::connect(l, &QListWidget::currentRowChanged, this,
-                     [this](int row) { control.Chosen(static_cast<int16_t>(row)); });
+    QObject::connect(l, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!owner.dead) {
+            control.Chosen(static_cast<int16_t>(row));
+        }
+    });
     QObject::connect(l, &QListWidget::itemClicked, this, [this] { control.RaiseClick(); });
     return {.widget = l, .focusable = true};
 }
