@@ -18,6 +18,48 @@
 
 namespace {
 
+// One label of each style the windows use, a row each: transparent, bordered, larger, in the
+// highlight colour.
+ui::Design LabelStyle(int16_t row) {
+    ui::Design d{.Left = 120,
+                 .Top = 300.0f + 435 * row,
+                 .Width = 3735,
+                 .Height = 375,
+                 .Font = ui::Font{.Size = 12},
+                 .Alignment = ui::vbCenter};
+    switch (row) {
+    case 0:
+        d.Caption = u"太字・赤・透明な背景";
+        d.Font->Bold = true;
+        d.ForeColor = 0x0000FF;
+        d.BackStyle = ui::vbTransparent;
+        break;
+    case 1:
+        d.Caption = u"枠付き・中央揃え";
+        d.BackColor = ui::SystemColor(ui::COLOR_WINDOW);
+        d.BorderStyle = ui::vbFixedSingle;
+        break;
+    case 2:
+        d.Caption = u"枠付き・左揃え ｶﾅ 漢字";
+        d.BackColor = ui::SystemColor(ui::COLOR_WINDOW);
+        d.Alignment = ui::vbLeftJustify;
+        d.BorderStyle = ui::vbFixedSingle;
+        break;
+    case 3:
+        d.Caption = u"14.25 ﾎﾟｲﾝﾄ";
+        d.Font->Size = 14.25f;
+        break;
+    default:
+        d.Caption = u"強調色・太字・枠付き";
+        d.Font->Bold = true;
+        d.ForeColor = ui::SystemColor(ui::COLOR_HIGHLIGHT);
+        d.BackColor = ui::SystemColor(ui::COLOR_WINDOW);
+        d.BorderStyle = ui::vbFixedSingle;
+        break;
+    }
+    return d;
+}
+
 class FrmGallery : public ui::Form {
 public:
     FrmGallery()
@@ -32,104 +74,33 @@ public:
     ui::Menu MnuAbout{this, {.Caption = u"About(&A)"}};
     ui::Menu MnuVersion{MnuAbout, {.Caption = u"Soravinthequeについて..."}};
 
-    ui::Frame Frame0{
-        this, {.Caption = u"きょうの日付", .Left = 120, .Top = 120, .Width = 3975, .Height = 615}};
-    ui::Label LblToday{Frame0,
-                       {.Caption = u"２０００年０１月２３日　日曜日",
-                        .Left = 120,
-                        .Top = 240,
-                        .Width = 3735,
-                        .Height = 255,
-                        .Font = ui::Font{.Size = 12, .Bold = true},
-                        .ForeColor = 0x0000FF,
-                        .Alignment = ui::vbCenter,
-                        .BackStyle = ui::vbTransparent}};
-    ui::Frame Frame1{
-        this, {.Caption = u"ｲﾍﾞﾝﾄ情報", .Left = 120, .Top = 840, .Width = 3975, .Height = 2295}};
-    ui::Label LblTargetDate{Frame1,
-                            {.Caption = u"2000/01/24",
-                             .Left = 120,
-                             .Top = 300,
-                             .Width = 1575,
-                             .Height = 375,
-                             .Font = ui::Font{.Size = 12},
-                             .BackColor = ui::SystemColor(ui::COLOR_WINDOW),
-                             .Alignment = ui::vbCenter,
-                             .BorderStyle = 1}};
-    ui::ControlArray<ui::CommandButton> CmdDayChange{Frame1,
-                                                     {{.Caption = u"<< 前日",
-                                                       .Left = 1800,
-                                                       .Top = 240,
-                                                       .Width = 975,
-                                                       .Height = 495,
-                                                       .Enabled = false,
-                                                       .ToolTipText = u"日付を戻す"},
-                                                      {.Caption = u"翌日 >>",
-                                                       .Left = 2880,
-                                                       .Top = 240,
-                                                       .Width = 975,
-                                                       .Height = 495,
-                                                       .ToolTipText = u"日付を進める"}}};
-    ui::ControlArray<ui::Label> LblEvent{
-        Frame1, 3, [](int16_t i) {
-            const char16_t* texts[] = {u"誕生日", u"ﾊﾟｰﾃｨｰ 19:00", u"未登録"};
-            return ui::Design{.Caption = texts[i],
-                              .Left = 120,
-                              .Top = 840.0f + 480 * i,
-                              .Width = 3735,
-                              .Height = 375,
-                              .Font = ui::Font{.Size = 12},
-                              .BackColor = ui::SystemColor(ui::COLOR_WINDOW),
-                              .BorderStyle = 1};
-        }};
-    ui::Label LblCount{this,
-                       {.Caption = u"上記のイベントまで、あと",
-                        .Left = 120,
-                        .Top = 3270,
-                        .Width = 3015,
-                        .Height = 375,
-                        .Font = ui::Font{.Size = 14.25f},
-                        .Alignment = ui::vbCenter}};
-    ui::Label LblDay{this,
-                     {.Caption = u"1",
-                      .Left = 3240,
-                      .Top = 3240,
-                      .Width = 495,
-                      .Height = 375,
-                      .Font = ui::Font{.Size = 14.25f, .Bold = true},
-                      .ForeColor = ui::SystemColor(ui::COLOR_HIGHLIGHT),
-                      .BackColor = ui::SystemColor(ui::COLOR_WINDOW),
-                      .Alignment = ui::vbCenter,
-                      .BorderStyle = 1}};
-    ui::Label LblDays{this,
-                      {.Caption = u"日",
-                       .Left = 3840,
-                       .Top = 3270,
-                       .Width = 255,
-                       .Height = 375,
-                       .Font = ui::Font{.Size = 14.25f},
-                       .Alignment = ui::vbCenter}};
-    ui::CommandButton CmdSet{this,
-                             {.Caption = u"ｲﾍﾞﾝﾄ登録",
-                              .Left = 120,
-                              .Top = 3780,
-                              .Width = 1215,
-                              .Height = 495,
-                              .ToolTipText = u"ｲﾍﾞﾝﾄ登録画面を表示"}};
-    ui::CommandButton CmdTaskTray{this,
-                                  {.Caption = u"ﾀｽｸﾄﾚｲへ",
-                                   .Left = 1440,
-                                   .Top = 3780,
-                                   .Width = 1215,
-                                   .Height = 495,
-                                   .ToolTipText = u"ﾀｽｸﾄﾚｲに格納"}};
-    ui::CommandButton CmdEnd{this,
-                             {.Caption = u"終了",
-                              .Left = 2760,
-                              .Top = 3780,
-                              .Width = 1335,
-                              .Height = 495,
-                              .ToolTipText = u"Soravinthequeの終了"}};
+    // The left column: labels in the styles the windows use, and buttons.
+    ui::Frame FraLabels{
+        this, {.Caption = u"ﾗﾍﾞﾙ", .Left = 120, .Top = 120, .Width = 3975, .Height = 2535}};
+    ui::ControlArray<ui::Label> LblStyle{FraLabels, 5, LabelStyle};
+    ui::Frame FraButtons{
+        this, {.Caption = u"ﾎﾞﾀﾝ", .Left = 120, .Top = 2760, .Width = 3975, .Height = 1515}};
+    ui::ControlArray<ui::CommandButton> CmdSample{
+        FraButtons,
+        {{.Caption = u"無効",
+          .Left = 120,
+          .Top = 300,
+          .Width = 1155,
+          .Height = 495,
+          .Enabled = false},
+         {.Caption = u"ﾋﾝﾄ付き",
+          .Left = 1410,
+          .Top = 300,
+          .Width = 1155,
+          .Height = 495,
+          .ToolTipText = u"ﾏｳｽを置くと出る説明"},
+         {.Caption = u"取消(&C)", .Left = 2700, .Top = 300, .Width = 1155, .Height = 495},
+         {.Caption = u"大きな文字のボタン",
+          .Left = 120,
+          .Top = 900,
+          .Width = 3735,
+          .Height = 495,
+          .Font = ui::Font{.Size = 14.25f, .Bold = true}}}};
 
     // The right column: text boxes, lists, check boxes.
     ui::Frame Frame2{
@@ -302,7 +273,7 @@ int main(int argc, char** argv) {
         gallery.Show();
         QWidget* window = testing_support::NativeWindow(gallery);
         // A tooltip, shown in the empty space left of the close button.
-        QWidget* button = testing_support::NativeWidget(gallery.CmdEnd);
+        QWidget* button = testing_support::NativeWidget(gallery.CmdSample(1));
         QWidget* close = testing_support::NativeWidget(gallery.CmdClose);
         QTimer::singleShot(600, window, [button, close] {
             QToolTip::showText(close->mapToGlobal(QPoint(-260, 0)), button->toolTip(), button);

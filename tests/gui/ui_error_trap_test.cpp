@@ -1,13 +1,11 @@
-// The error trap: an error that no handler traps shows the box with its number and description
-// and ends the process at once; no other handler runs. Each case runs in a child process.
+// The error trap seen from a form: an error that no handler traps shows the box with its number
+// and description and ends the process at once; no other handler runs. Each case runs in a
+// child process. The trap's rules that need no widget: tests/unit/ui_error_trap_rules_test.cpp.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <new>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
 #include "core/errors.h"
 #include "tests/support/gui_support.h"
@@ -80,62 +78,6 @@ void FailAtStartUp() {
 TEST(ErrorTrapDeathTest, AnyExceptionAtStartUpEndsTheProgramThroughTheBox) {
     EXPECT_EXIT(FailAtStartUp(), testing::ExitedWithCode(1),
                 AllOf(HasSubstr("実行時エラー '51'"), Not(HasSubstr("RUNPROGRAM RETURNED"))));
-}
-
-TEST(ErrorTrapTest, TheMessageNamesNumberAndDescription) {
-    struct Row {
-        const char* name;
-        std::exception_ptr error;
-        core::Text message;
-    };
-    const Row rows[] = {
-        {"overflow", std::make_exception_ptr(core::RuntimeError(6)),
-         u"実行時エラー '6':\n\nオーバーフローしました。"},
-        {"an invalid property value from the toolkit",
-         std::make_exception_ptr(core::RuntimeError(core::kInvalidPropertyValue)),
-         u"実行時エラー '380':\n\nプロパティの値が不正です。"},
-        {"out of memory raised by number", std::make_exception_ptr(core::RuntimeError(7)),
-         u"実行時エラー '7':\n\nメモリが不足しています。"},
-        {"an allocation that failed", std::make_exception_ptr(std::bad_alloc()),
-         u"実行時エラー '7':\n\nメモリが不足しています。"},
-        {"an internal error raised by number", std::make_exception_ptr(core::RuntimeError(51)),
-         u"実行時エラー '51':\n\n内部エラーです。"},
-        {"a library exception names what it says",
-         std::make_exception_ptr(std::out_of_range("vector")),
-         u"実行時エラー '51':\n\n内部エラーです。 (vector)"},
-        {"anything else thrown", std::make_exception_ptr(42),
-         u"実行時エラー '51':\n\n内部エラーです。"},
-        {"a number without a description of its own",
-         std::make_exception_ptr(core::RuntimeError(1004)),
-         u"実行時エラー '1004':\n\nアプリケーション定義またはオブジェクト定義のエラーです。"},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(ui::ErrorMessage(row.error), row.message) << row.name;
-    }
-    EXPECT_FALSE(ui::Ending());
-}
-
-} // namespace
-
-namespace {
-
-TEST(AfterHandlersTest, RunAtOnceOrAfterTheOutermostHandlerInTurn) {
-    std::vector<std::string> log;
-    ui::AfterHandlers([&] { log.push_back("between handlers"); });
-    ui::Trapped([&] {
-        ui::Trapped([&] {
-            ui::AfterHandlers([&] { log.push_back("first waiting"); });
-            log.push_back("inner handler");
-        });
-        ui::AfterHandlers([&] {
-            log.push_back("second waiting");
-            // Queued by a waiting action: after it, still before the queue is done.
-            ui::AfterHandlers([&] { log.push_back("third waiting"); });
-        });
-        log.push_back("outer handler");
-    });
-    EXPECT_EQ(log, (std::vector<std::string>{"between handlers", "inner handler", "outer handler",
-                                             "first waiting", "second waiting", "third waiting"}));
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 # *_qt.cpp files, its internal *_p.h headers and the *_qt.h headers it shares with ui/qt/,
 # ui/qt/, and the calendar. Internal headers stay in their layer: platform's *_p.h in
 # platform, its *_qt.h in platform and ui/qt/, ui/qt/ in ui/qt/.
-#   layers_include_arrows_test.sh ROOT
+# Given two executables, it also checks the link side of the arrows: the first, which links ui
+# and what ui brings alone (built with --no-as-needed, so every library on its link line is
+# among its needed ones), needs no Qt Widgets; the second, the program, does (the check sees it).
+#   layers_include_arrows_test.sh ROOT [UI_ONLY_EXECUTABLE PROGRAM]
 # Before the tree, it checks itself on a small tree with one upward include, which it must find.
 set -uo pipefail
 
@@ -66,4 +69,22 @@ if [[ $found != "$expected" ]]; then
     exit 1
 fi
 
-check "$root"
+status=0
+check "$root" || status=1
+
+# The shared libraries an executable needs, one a line.
+needed() {
+    readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'
+}
+if (($# == 3)); then
+    ui_only=$(needed "$2") program=$(needed "$3")
+    if ! grep -q '^libQt6Core' <<<"$ui_only" || ! grep -q '^libQt6Widgets' <<<"$program"; then
+        echo "the link check itself is broken: it reads no Qt Core in $2 or no Qt Widgets in $3"
+        exit 1
+    fi
+    if grep -q '^libQt6Widgets' <<<"$ui_only"; then
+        echo "$(basename "$2") links Qt Widgets: ui or a target it links brings them"
+        status=1
+    fi
+fi
+exit $status

@@ -1,4 +1,4 @@
-// The form model's own rules, with no toolkit at all (this test links ui alone): loading on
+// The form model's own rules, with no toolkit at all (ui_rules_test links ui alone): loading on
 // first touch and from the design at every load, the order of the load and unload events,
 // properties kept in the state records while the form has no widgets, the invalid values, and
 // the events raised for a control and an array member.
