@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/errors.h"
+#include "platform/service.h"
 #include "ui/error_trap.h"
 
 namespace ui {

@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "core/text.h"
-#include "platform/service.h"
 #include "ui/design.h"
 #include "ui/draw_surface.h"
 
