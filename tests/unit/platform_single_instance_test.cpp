@@ -115,9 +115,11 @@ public:
                     close(c);
                 }
             }
+            // An instance that refuses this user may close the connection before the request
+            // is written: that is an unanswered request, not a SIGPIPE ending the child unheard.
             char b = 0;
-            const bool answered =
-                connect(fd, a, size) == 0 && write(fd, "show\n", 5) == 5 && read(fd, &b, 1) == 1;
+            const bool answered = connect(fd, a, size) == 0 &&
+                                  send(fd, "show\n", 5, MSG_NOSIGNAL) == 5 && read(fd, &b, 1) == 1;
             (void)!write(up[1], answered ? "o" : "x", 1);
             _exit(0);
         }
