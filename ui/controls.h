@@ -3,8 +3,11 @@
 // loads that form hidden first. A control's state record is the truth: it starts from the
 // design row at every load, code reads and writes it, the user's edits reach it, and its peer
 // (ui/peer.h), while the form has its widgets, is told what changed. A form loaded hidden
-// builds its widgets only when first shown or when something needs a real widget (a measured
-// size, the focus, a handle, drawing, the properties marked "builds the widgets" below).
+// builds its widgets only when first shown or when something needs a real widget: the members
+// that read and write the record alone (captions, a single-line box's text, Enabled, Visible,
+// colours, a drop-down list's entries and choice, a check box's value) build nothing; the
+// others (a measured place or size, the focus, a handle, the rest) build them first, and a
+// picture area drawn on before its widget is built needs only the form's window.
 // Events are plain function members, set once in the form's constructor (see ui/form.h).
 #pragma once
 
