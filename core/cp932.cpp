@@ -43,12 +43,12 @@ Text Decode(std::string_view bytes) {
     const size_t n = bytes.size();
     for (size_t i = 0; i < n;) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        if (tables::kByteKind[b] == tables::kSingle) {
+        if (tables::kByteKind[b] == tables::Single) {
             out.push_back(tables::kSingleUnit[b]);
             ++i;
             continue;
         }
-        if (tables::kByteKind[b] == tables::kLead && i + 1 < n) {
+        if (tables::kByteKind[b] == tables::Lead && i + 1 < n) {
             const char16_t u =
                 tables::kPairUnit[tables::kLeadRow[b]][static_cast<unsigned char>(bytes[i + 1])];
             if (u != 0) {

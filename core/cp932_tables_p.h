@@ -14,7 +14,7 @@ extern const uint8_t kHeld[65536 / 8];
 
 // What a byte starts when read: nothing (a byte the converter refuses), a character of its
 // own, or a double-byte character whose second byte decides.
-enum ByteKind : uint8_t { kRefused = 0, kSingle = 1, kLead = 2 };
+enum ByteKind : uint8_t { Refused = 0, Single = 1, Lead = 2 };
 extern const uint8_t kByteKind[256];
 // The character of a single byte.
 extern const char16_t kSingleUnit[256];

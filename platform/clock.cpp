@@ -1,6 +1,8 @@
 #include "platform/clock.h"
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "platform/service.h"
 
@@ -38,6 +40,9 @@ public:
         timespec ts{};
         clock_gettime(CLOCK_MONOTONIC, &ts);
         return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+    }
+    void Sleep(double seconds) override {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     }
 };
 

@@ -1,5 +1,6 @@
-// The system clock behind a seam: today's date, the time of day and a monotonic clock for
-// waits. Tests install a double to fix today (23 January 2000, say) and to drive waits.
+// The system clock behind a seam: today's date, the time of day, a monotonic clock for waits
+// and the rest between their rounds. Tests install a double to fix today (23 January 2000,
+// say) and to drive waits.
 #pragma once
 
 #include <memory>
@@ -23,6 +24,8 @@ public:
     // Seconds from now to the next local midnight: 23 or 25 hours from a midnight where the
     // clocks change for summer time, so only the system clock knows better than a plain day.
     virtual double SecondsToNextMidnight() { return 86400.0 - SecondsSinceMidnight(); }
+    // Rests the calling thread for the given seconds, so a wait keeps no processor busy.
+    virtual void Sleep(double seconds) = 0;
 };
 
 // The system clock of the local time zone.

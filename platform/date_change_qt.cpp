@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/posix_p.h"
 #include "platform/service.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/date_change.h"
-#include "platform/posix_p.h"
+#include "platform/fd.h"
 
 class QSocketNotifier;
 

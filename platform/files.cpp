@@ -388,7 +388,7 @@ bool ReplaceFile(core::TextView path, const std::string& bytes, std::string_view
             fchmod(fd, mode);
             return 0;
         },
-        posix::FolderSync::kBestEffort,
+        posix::FolderSync::BestEffort,
         [&] {
             if (!expected) {
                 return 0;

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/service.h"
+
 namespace platform {
 namespace {
 
@@ -30,30 +32,6 @@ int DriveIndex(char16_t letter) {
         return letter - u'A';
     }
     return -1;
-}
-
-core::Text& ProgramPathOverride() {
-    static core::Text path;
-    return path;
-}
-
-std::string& ProgramNativeOverride() {
-    static std::string path;
-    return path;
-}
-
-const std::string& RealProgramNativePath() {
-    static const std::string path = [] {
-        char buf[PATH_MAX];
-        const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-        return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-    }();
-    return path;
-}
-
-core::Text ProgramPath() {
-    const core::Text& over = ProgramPathOverride();
-    return over.empty() ? FromNative(ProgramNativePath()) : over;
 }
 
 std::string JoinNative(const std::string& folder, std::string rest) {
@@ -303,8 +281,39 @@ core::Text FromNative(const std::string& native) {
     return out + Backslashes(rest.empty() ? std::string("/") : rest);
 }
 
+namespace {
+
+// The executable, read once: it does not move while it runs.
+class RunningExecutable final : public ProgramFile {
+public:
+    std::string NativePath() override {
+        static const std::string path = [] {
+            char buf[PATH_MAX];
+            const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+            return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+        }();
+        return path;
+    }
+    // Mapped anew each time, as the drives may have changed.
+    core::Text WindowsPath() override { return FromNative(NativePath()); }
+};
+
+} // namespace
+
+std::unique_ptr<ProgramFile> MakeLinuxProgramFile() {
+    return std::make_unique<RunningExecutable>();
+}
+
+ProgramFile& CurrentProgramFile() {
+    return ServiceSeam<ProgramFile, MakeLinuxProgramFile>::Current();
+}
+
+void SetProgramFile(ProgramFile* file) {
+    ServiceSeam<ProgramFile, MakeLinuxProgramFile>::Set(file);
+}
+
 core::Text ProgramFolder() {
-    const core::Text path = ProgramPath();
+    const core::Text path = CurrentProgramFile().WindowsPath();
     const size_t p = path.rfind(u'\\');
     if (p == core::Text::npos) {
         return core::Text();
@@ -314,22 +323,13 @@ core::Text ProgramFolder() {
 }
 
 core::Text ProgramFileName() {
-    const core::Text path = ProgramPath();
+    const core::Text path = CurrentProgramFile().WindowsPath();
     const size_t p = path.rfind(u'\\');
     return p == core::Text::npos ? path : path.substr(p + 1);
 }
 
-void OverrideProgramPath(const core::Text& windowsFilePath) {
-    ProgramPathOverride() = windowsFilePath;
-}
-
 std::string ProgramNativePath() {
-    const std::string& over = ProgramNativeOverride();
-    return over.empty() ? RealProgramNativePath() : over;
-}
-
-void OverrideProgramNativePath(const std::string& nativeFilePath) {
-    ProgramNativeOverride() = nativeFilePath;
+    return CurrentProgramFile().NativePath();
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 // mapped to a native folder, and a relative path is relative to the current folder.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,17 +41,34 @@ char CharacterWindowsFormLacks(std::string_view native);
 // letter (the longest mapped folder wins), any other absolute path Z:.
 core::Text FromNative(const std::string& native);
 
-// The running program's folder and file name, in Windows form, from /proc/self/exe:
-// Z:\opt\app and soravintheque. The folder has no trailing separator except at a drive's root.
+// Where the running program's file lies, behind a seam: tests run the program's code as if
+// it lived elsewhere.
+class ProgramFile {
+public:
+    ProgramFile() = default;
+    ProgramFile(const ProgramFile&) = delete;
+    ProgramFile& operator=(const ProgramFile&) = delete;
+    virtual ~ProgramFile() = default;
+    // The program's native file path.
+    virtual std::string NativePath() = 0;
+    // The program's file path in Windows form.
+    virtual core::Text WindowsPath() = 0;
+};
+
+// The running executable, from /proc/self/exe; its Windows form is FromNative of that path.
+std::unique_ptr<ProgramFile> MakeLinuxProgramFile();
+
+// The program file the program reads: the running executable, unless a test installed another.
+ProgramFile& CurrentProgramFile();
+// Installs a program file (not owned); nullptr restores the running executable.
+void SetProgramFile(ProgramFile* file);
+
+// The running program's folder and file name, in Windows form: Z:\opt\app and soravintheque.
+// The folder has no trailing separator except at a drive's root.
 core::Text ProgramFolder();
 core::Text ProgramFileName();
 
-// Tests run the program's code as if it lived elsewhere; an empty text restores the real one.
-void OverrideProgramPath(const core::Text& windowsFilePath);
-
-// The running program's native file path, and the seam that makes it another native path
-// (the Windows-form override above, when set, still wins for ProgramFolder).
+// The running program's native file path.
 std::string ProgramNativePath();
-void OverrideProgramNativePath(const std::string& nativeFilePath);
 
 } // namespace platform

@@ -102,7 +102,7 @@ int Finish(const std::string& target, const std::string& temp, FolderSync folder
         return err;
     }
     const bool synced = SyncFolder(Parent(target));
-    return synced || folderSync == FolderSync::kBestEffort ? 0 : EIO;
+    return synced || folderSync == FolderSync::BestEffort ? 0 : EIO;
 }
 
 } // namespace
@@ -158,7 +158,7 @@ int CopyAtomically(const std::string& source, const std::string& target) {
             unlink(name.c_str());
             return err;
         }
-        return Finish(target, name, FolderSync::kRequired);
+        return Finish(target, name, FolderSync::Required);
     }
     if (!S_ISREG(st.st_mode)) {
         return EACCES;

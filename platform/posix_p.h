@@ -1,7 +1,7 @@
 // The POSIX file-tree primitives the platform's files, shell operations, drives and processes
-// share: descriptors and folder listings owned by RAII, native path helpers, folder sync, and
-// the atomic replace and copy (temporary file beside the target, every write checked, fsync,
-// rename, folder fsync), so a crash leaves the old file or the whole new one.
+// share: descriptors (fd.h) and folder listings owned by RAII, native path helpers, folder
+// sync, and the atomic replace and copy (temporary file beside the target, every write
+// checked, fsync, rename, folder fsync), so a crash leaves the old file or the whole new one.
 #pragma once
 
 #include <dirent.h>
@@ -10,28 +10,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/fd.h"
+
 namespace platform::posix {
-
-// An owned file descriptor, closed with its owner.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(other.Release()) {}
-    Fd& operator=(Fd&& other) noexcept;
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd();
-
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    int Release();
-    // Closes now; 0, or the errno of a failed close (a write the kernel could not finish).
-    int Close();
-
-private:
-    int fd_ = -1;
-};
 
 // An owned folder listing, closed with its owner.
 class Dir {
@@ -67,7 +48,7 @@ bool WriteAll(int fd, const char* data, size_t size);
 bool SyncFolder(const std::string& folder);
 
 // Whether a failed folder sync after the rename fails the replace.
-enum class FolderSync { kRequired, kBestEffort };
+enum class FolderSync { Required, BestEffort };
 
 // Replaces `target` atomically: `fill` writes the new contents (and may set the mode) into a
 // temporary file made from `tempTemplate` (ending in "XXXXXX", in the target's folder) and
@@ -77,7 +58,7 @@ enum class FolderSync { kRequired, kBestEffort };
 // required folder sync that failed); the temporary file is gone on any failure.
 int ReplaceAtomically(const std::string& target, std::string tempTemplate,
                       const std::function<int(int fd)>& fill,
-                      FolderSync folderSync = FolderSync::kRequired,
+                      FolderSync folderSync = FolderSync::Required,
                       const std::function<int()>& beforeRename = {});
 
 // Copies one regular file (its mode and times too) or symbolic link over `target` through a

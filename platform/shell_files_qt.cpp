@@ -60,15 +60,15 @@ public:
         box.exec();
         const QAbstractButton* clicked = box.clickedButton();
         if (clicked == yes) {
-            return ShellAnswer::kYes;
+            return ShellAnswer::Yes;
         }
         if (clicked != nullptr && clicked == all) {
-            return ShellAnswer::kYesToAll;
+            return ShellAnswer::YesToAll;
         }
         if (clicked == no) {
-            return ShellAnswer::kNo;
+            return ShellAnswer::No;
         }
-        return ShellAnswer::kCancel;
+        return ShellAnswer::Cancel;
     }
 
     void Fail(const core::Text& text) override {

@@ -179,7 +179,7 @@ private:
 
     ShellAnswer Ask(const core::Text& title, const core::Text& text, bool offerAll) {
         if (!canShow_) {
-            return ShellAnswer::kCancel; // nobody to ask: change nothing
+            return ShellAnswer::Cancel; // nobody to ask: change nothing
         }
         return prompts_.Ask(title, text, offerAll);
     }
@@ -196,14 +196,14 @@ private:
                    : u"このフォルダには既にファイル '" + Display(target) +
                          u"' が存在します。\n\n既存のファイルを置き換えますか?";
         switch (Ask(folder ? u"フォルダ上書きの確認" : u"ファイル上書きの確認", text, true)) {
-        case ShellAnswer::kYesToAll:
+        case ShellAnswer::YesToAll:
             yesToAll_ = true;
             return true;
-        case ShellAnswer::kYes:
+        case ShellAnswer::Yes:
             return true;
-        case ShellAnswer::kNo:
+        case ShellAnswer::No:
             return false;
-        case ShellAnswer::kCancel:
+        case ShellAnswer::Cancel:
             cancelled_ = true;
             return false;
         }
@@ -343,7 +343,7 @@ private:
             const ShellAnswer a =
                 Ask(sources_.size() == 1 ? u"ファイルの削除の確認" : u"複数ファイルの削除の確認",
                     text, false);
-            if (a != ShellAnswer::kYes) {
+            if (a != ShellAnswer::Yes) {
                 cancelled_ = true;
                 return 0;
             }

@@ -12,7 +12,7 @@
 
 namespace platform {
 
-enum class ShellAnswer { kYes, kYesToAll, kNo, kCancel };
+enum class ShellAnswer { Yes, YesToAll, No, Cancel };
 
 class ShellPrompts {
 public:

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_p.h"
+#include "platform/fd.h"
 
 namespace platform {
 

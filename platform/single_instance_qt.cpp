@@ -21,6 +21,8 @@
 #include <cstring>
 #include <map>
 
+#include "platform/posix_p.h"
+
 namespace platform {
 
 namespace {
@@ -112,7 +114,7 @@ struct Place {
     bool abstract = false;
 };
 
-enum class Opened { kOk, kPassOver, kShortage };
+enum class Opened { Ok, PassOver, Shortage };
 
 Opened OpenPlace(const InstancePaths& paths, Place& place, std::string& why) {
     std::memset(&place.address, 0, sizeof place.address);
@@ -121,18 +123,18 @@ Opened OpenPlace(const InstancePaths& paths, Place& place, std::string& why) {
     if (!paths.socket.empty() && paths.socket[0] == '\0') {
         if (paths.socket.size() > room) {
             why = "the abstract name is too long";
-            return Opened::kPassOver;
+            return Opened::PassOver;
         }
         place.abstract = true;
         std::memcpy(place.address.sun_path, paths.socket.data(), paths.socket.size());
         place.addressSize =
             static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + paths.socket.size());
-        return Opened::kOk;
+        return Opened::Ok;
     }
     const std::string folder = posix::Parent(paths.socket);
     if (paths.socket.empty() || paths.lock.empty() || posix::Parent(paths.lock) != folder) {
         why = "no place";
-        return Opened::kPassOver;
+        return Opened::PassOver;
     }
     if (paths.makeFolder) {
         mkdir(folder.c_str(), 0700); // what is there already is checked below like any folder
@@ -142,17 +144,17 @@ Opened OpenPlace(const InstancePaths& paths, Place& place, std::string& why) {
     if (!place.folder.Valid() || fstat(place.folder.Get(), &st) != 0) {
         const int err = errno;
         why = folder + ": " + std::strerror(err);
-        return Shortage(err) ? Opened::kShortage : Opened::kPassOver;
+        return Shortage(err) ? Opened::Shortage : Opened::PassOver;
     }
     if (st.st_uid != geteuid()) {
         why = folder + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
-        return Opened::kPassOver;
+        return Opened::PassOver;
     }
     if ((st.st_mode & 077) != 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
         why = folder + " is open to other users (mode " + mode + ")";
-        return Opened::kPassOver;
+        return Opened::PassOver;
     }
     place.lockName = posix::BaseName(paths.lock);
     place.socketName = posix::BaseName(paths.socket);
@@ -165,11 +167,11 @@ Opened OpenPlace(const InstancePaths& paths, Place& place, std::string& why) {
     path += place.socketName;
     if (path.size() >= room) {
         why = paths.socket + ": the path is too long for a socket";
-        return Opened::kPassOver;
+        return Opened::PassOver;
     }
     std::memcpy(place.address.sun_path, path.data(), path.size());
     place.addressSize = sizeof place.address;
-    return Opened::kOk;
+    return Opened::Ok;
 }
 
 const sockaddr* Address(const Place& place) {
@@ -177,12 +179,12 @@ const sockaddr* Address(const Place& place) {
 }
 
 enum class Asked {
-    kTaken,    // the instance took the request
-    kNobody,   // nobody listens
-    kBusy,     // the listener's queue is full: try again
-    kSilent,   // connected, but no answer in time
-    kNotOurs,  // the listener is another user's
-    kShortage, // no descriptor or memory for it
+    Taken,    // the instance took the request
+    Nobody,   // nobody listens
+    Busy,     // the listener's queue is full: try again
+    Silent,   // connected, but no answer in time
+    NotOurs,  // the listener is another user's
+    Shortage, // no descriptor or memory for it
 };
 
 // Asks whoever listens at the place to show the window, waiting for the answer at most
@@ -192,23 +194,23 @@ Asked AskRunningInstance(const Place& place, const std::string& request, Clock::
     const posix::Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd.Valid()) {
         err = errno;
-        return Asked::kShortage;
+        return Asked::Shortage;
     }
     // A local socket connects at once or not at all; a full queue says EAGAIN.
     if (connect(fd.Get(), Address(place), place.addressSize) != 0) {
         err = errno;
-        return err == EAGAIN ? Asked::kBusy : Shortage(err) ? Asked::kShortage : Asked::kNobody;
+        return err == EAGAIN ? Asked::Busy : Shortage(err) ? Asked::Shortage : Asked::Nobody;
     }
     ucred cred{};
     socklen_t size = sizeof cred;
     if (getsockopt(fd.Get(), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0 || cred.uid != geteuid()) {
         peer = cred.pid;
-        return Asked::kNotOurs;
+        return Asked::NotOurs;
     }
     peer = cred.pid;
     if (send(fd.Get(), request.data(), request.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(request.size())) {
-        return Asked::kNobody; // it went away meanwhile
+        return Asked::Nobody; // it went away meanwhile
     }
     std::string got;
     for (;;) {
@@ -218,7 +220,7 @@ Asked AskRunningInstance(const Place& place, const std::string& request, Clock::
             continue;
         }
         if (ready <= 0) {
-            return Asked::kSilent;
+            return Asked::Silent;
         }
         char buf[16];
         const ssize_t r = recv(fd.Get(), buf, sizeof buf, 0);
@@ -227,11 +229,11 @@ Asked AskRunningInstance(const Place& place, const std::string& request, Clock::
         }
         // An instance of an older build reads the request and closes without a word.
         if (r <= 0) {
-            return Asked::kTaken;
+            return Asked::Taken;
         }
         got.append(buf, static_cast<size_t>(r));
         if (got.find('\n') != std::string::npos || got.size() >= sizeof buf) {
-            return Asked::kTaken;
+            return Asked::Taken;
         }
     }
 }
@@ -254,7 +256,7 @@ posix::Fd Listen(const Place& place, int& err) {
 }
 
 // The lock file of a folder place: never through a link, only a regular file of the user's.
-enum class Locked { kHeld, kBusy, kPassOver, kShortage };
+enum class Locked { Held, Busy, PassOver, Shortage };
 
 Locked TakeLock(const Place& place, posix::Fd& lock, std::string& why) {
     posix::Fd fd(openat(place.folder.Get(), place.lockName.c_str(),
@@ -262,18 +264,18 @@ Locked TakeLock(const Place& place, posix::Fd& lock, std::string& why) {
     if (!fd.Valid()) {
         const int err = errno;
         why = place.lockName + ": " + std::strerror(err);
-        return Shortage(err) ? Locked::kShortage : Locked::kPassOver;
+        return Shortage(err) ? Locked::Shortage : Locked::PassOver;
     }
     struct stat st {};
     if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
         why = place.lockName + " is not a file of the user's";
-        return Locked::kPassOver;
+        return Locked::PassOver;
     }
     if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-        return errno == EWOULDBLOCK ? Locked::kBusy : Locked::kPassOver;
+        return errno == EWOULDBLOCK ? Locked::Busy : Locked::PassOver;
     }
     lock = std::move(fd);
-    return Locked::kHeld;
+    return Locked::Held;
 }
 
 } // namespace
@@ -506,10 +508,10 @@ std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>& p
         Place place;
         std::string why;
         const Opened opened = OpenPlace(paths, place, why);
-        if (opened == Opened::kShortage) {
+        if (opened == Opened::Shortage) {
             return refuse("cannot check for a running instance: " + why);
         }
-        if (opened == Opened::kPassOver) {
+        if (opened == Opened::PassOver) {
             note(why);
             continue;
         }
@@ -520,24 +522,24 @@ std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>& p
             pid_t peer = 0;
             int err = 0;
             switch (AskRunningInstance(place, request, deadline, peer, err)) {
-            case Asked::kTaken:
+            case Asked::Taken:
                 claim->handedOver_ = true;
                 return claim;
-            case Asked::kSilent:
+            case Asked::Silent:
                 claim->unanswered_ = true;
                 return refuse("the running instance (process " + std::to_string(peer) +
                               ") did not answer within " + Seconds(answerMs) +
                               "; it may be stopped");
-            case Asked::kNotOurs:
+            case Asked::NotOurs:
                 note(where + " is held by another user's process " + std::to_string(peer));
                 passOver = true;
                 break;
-            case Asked::kShortage:
+            case Asked::Shortage:
                 return refuse("cannot check for a running instance: " +
                               std::string(std::strerror(err)));
-            case Asked::kBusy:
+            case Asked::Busy:
                 break; // the queue is full: wait below, then ask again
-            case Asked::kNobody:
+            case Asked::Nobody:
                 if (place.abstract) {
                     // The bound name is the lock: whoever binds first is the instance.
                     claim->listening_ = Listen(place, err);
@@ -552,7 +554,7 @@ std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>& p
                     break; // bound by another start, not listening yet
                 }
                 switch (TakeLock(place, claim->lock_, why)) {
-                case Locked::kHeld: {
+                case Locked::Held: {
                     claim->listening_ = Listen(place, err);
                     if (claim->listening_.Valid()) {
                         claim->runs_ = true;
@@ -568,11 +570,11 @@ std::unique_ptr<InstanceClaim> ClaimInstance(const std::vector<InstancePaths>& p
                     passOver = true;
                     break;
                 }
-                case Locked::kBusy:
+                case Locked::Busy:
                     break; // another start holds it and is about to listen
-                case Locked::kShortage:
+                case Locked::Shortage:
                     return refuse("cannot check for a running instance: " + why);
-                case Locked::kPassOver:
+                case Locked::PassOver:
                     note(why);
                     passOver = true;
                     break;

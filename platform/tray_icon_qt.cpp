@@ -31,7 +31,7 @@
 #include "core/cp932.h"
 #include "platform/icon_file_qt.h"
 #include "platform/tray_icon.h"
-#include "platform/tray_watch_p.h"
+#include "platform/tray_icon_qt_p.h"
 
 namespace platform {
 namespace {

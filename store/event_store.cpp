@@ -280,12 +280,12 @@ SettingKind KindOfSettingLine(const Text& line) {
         }
     }
     if (head == u"CHECK") {
-        return SettingKind::kCheck;
+        return SettingKind::Check;
     }
     if (head == u"START") {
-        return SettingKind::kStart;
+        return SettingKind::Start;
     }
-    return SettingKind::kNone;
+    return SettingKind::None;
 }
 
 namespace {
@@ -305,7 +305,7 @@ int SettingDigit(const Text& line) {
 
 Text ReadCheckDays() {
     for (const Text& line : SettingsLines()) {
-        if (KindOfSettingLine(line) == SettingKind::kCheck) {
+        if (KindOfSettingLine(line) == SettingKind::Check) {
             return RawSettingValue(line);
         }
     }
@@ -324,13 +324,13 @@ Settings ReadSettings() {
     for (const Text& line : lines) {
         const int v = SettingDigit(line);
         switch (KindOfSettingLine(line)) {
-        case SettingKind::kCheck:
+        case SettingKind::Check:
             s.check = v > kMaxCheckDays ? kMaxCheckDays : v;
             break;
-        case SettingKind::kStart:
+        case SettingKind::Start:
             s.start = v > 2 ? 0 : v;
             break;
-        case SettingKind::kNone:
+        case SettingKind::None:
             break;
         }
     }

@@ -67,7 +67,7 @@ void DeleteDay(const Text& key);
 
 // A settings line: which key it carries and its one-digit value (0 when the seventh character
 // is missing or not a digit).
-enum class SettingKind { kNone, kCheck, kStart };
+enum class SettingKind { None, Check, Start };
 SettingKind KindOfSettingLine(const Text& line);
 Text RawSettingValue(const Text& line);
 int SettingDigit(const Text& line);

@@ -1,10 +1,7 @@
 #include "toollib/timing.h"
 
-#include <chrono>
 #include <cmath>
 #include <optional>
-#include <thread>
-#include <utility>
 
 #include "core/civil_date.h"
 #include "core/errors.h"
@@ -21,19 +18,6 @@ namespace {
 // repaints waiting in the queue run without a felt delay, long enough to leave the processor
 // idle.
 constexpr double kLongestRest = 0.01;
-
-std::function<void(double)>& Rest() {
-    static std::function<void(double)> rest;
-    return rest;
-}
-
-void RestFor(double seconds) {
-    if (Rest()) {
-        Rest()(seconds);
-        return;
-    }
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
 
 // A reader over a time or date text, for TimeDiff.
 class Reader {
@@ -143,10 +127,6 @@ const Text kWatchTitle = u"DebugWatch";
 
 } // namespace
 
-void SetDelayRest(std::function<void(double)> rest) {
-    Rest() = std::move(rest);
-}
-
 int32_t TimingRoutines::TimeToTimer(const Text& TimeStr) {
     const core::TextView t(TimeStr);
     auto field = [](core::TextView f) {
@@ -208,7 +188,7 @@ void TimingRoutines::Delay(int16_t DelayTime) {
         if (remaining <= 0) {
             return;
         }
-        RestFor(remaining < kLongestRest ? remaining : kLongestRest);
+        platform::CurrentClock().Sleep(remaining < kLongestRest ? remaining : kLongestRest);
     }
 }
 

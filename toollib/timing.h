@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "core/text.h"
 
@@ -36,10 +35,5 @@ private:
     Text watchStartTime_;
     bool delayCanceled_ = false;
 };
-
-// How Delay rests between two rounds of events, for at most the given seconds: by default
-// the thread sleeps, so a wait does not keep a processor busy. Tests install one that moves
-// their clock; an empty function restores the default.
-void SetDelayRest(std::function<void(double seconds)> rest);
 
 } // namespace toollib

@@ -2,8 +2,9 @@
 # Measures the event store's reliability and prints the table: 1,000 SIGKILLs at random moments
 # of repeated saves (day files and the settings file old or new, never torn; the temporary
 # files the kills leave, and what the store's clean-up leaves of them), the registration
-# window's faults, the faults injected under the installed program's feet, and the store's
-# read-then-save fuzzer for a bounded time. With --record the table is written to
+# window's faults, the faults injected under the installed program's feet, the descriptors the
+# one-instance guard holds under a flood of idle connections, and the store's read-then-save
+# fuzzer for a bounded time. With --record the table is written to
 # docs/reliability.md, which the README links.
 #
 #   tools/reliability_harness.sh [--record] [BUILD_DIR [FUZZ_BUILD_DIR [FUZZ_SECONDS]]]
@@ -57,7 +58,16 @@ for s in disk_full read_only event_removed unreadable symlinked other_writer two
     row "installed program: $s" "${r:-not run}"
 done
 
-# 4. The store's read-then-save fuzzer.
+# 4. The one-instance guard under a flood of connections that never speak, with a desktop's
+# descriptor limit (the real program; the system test prints what the instance held).
+(cd "$build" && ctest -R '^single_instance_system_flooded_instance$' -V) >"$out/flood.log" 2>&1 || true
+held=$(sed -n 's/.*under the flood the instance holds \([0-9]*\) more descriptors.*/\1/p' "$out/flood.log" | tail -n1)
+flood_result=$(grep -oE 'flooded_instance \.+ *(Passed|\*+Failed|Not Run|\*+Timeout)' "$out/flood.log" |
+    grep -oE 'Passed|Failed|Not Run|Timeout' | head -1)
+row "one-instance guard, 1,100 connections that never speak against the desktop's limit of 1,024 descriptors: descriptors held under the flood beyond the idle instance's (the test allows 10, then the next start must show the window)" \
+    "${held:-not measured} more; ${flood_result:-not run}"
+
+# 5. The store's read-then-save fuzzer.
 if [[ -x $fuzz_build/fuzz/fuzz_day_save ]]; then
     mkdir -p "$out/fuzz"
     if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
@@ -77,7 +87,7 @@ echo "$table"
 if ((record)); then
     mkdir -p "$root/docs"
     {
-        echo "# Reliability of the event store"
+        echo "# Reliability of the event store and the one-instance guard"
         echo
         echo "Written by \`tools/reliability_harness.sh --record\` on $(date -u +%Y-%m-%d) ($(nproc) cores, load $load)."
         echo "Every figure is measured by the run; nothing here is typed by hand."

@@ -395,10 +395,13 @@ if ((record)); then
     wait "$tee_pid" 2>/dev/null || true
     doc="$root/docs/performance.md"
     mkdir -p "$root/docs"
-    # The soak's section (tools/soak.sh --record) stays.
+    # The soak's section (tools/soak.sh --record) stays, and so does the start-up's weighing
+    # in instruction counts, which no harness measures.
     soak_section=
+    where_section=
     if [[ -f $doc ]]; then
         soak_section=$(sed -n '/^## Soak/,$p' "$doc")
+        where_section=$(sed -n '/^## Where the start-up goes/,/^## /{/^## Where/p;/^## /!p}' "$doc")
     fi
     {
         echo "# Performance"
@@ -422,6 +425,10 @@ if ((record)); then
         echo '```'
         sed -n '/^== start-up/,$p' "$work/output.txt"
         echo '```'
+        if [[ -n $where_section ]]; then
+            echo
+            echo "$where_section"
+        fi
         if [[ -n $soak_section ]]; then
             echo
             echo "$soak_section"

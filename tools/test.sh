@@ -64,7 +64,7 @@ sanitized_units() {
 }
 
 fuzzers() {
-    if ! "$root/fuzz/run.sh" "$root/build/fuzz" "$fuzz_seconds"; then
+    if ! "$root/fuzz/run_fuzzers.sh" "$root/build/fuzz" "$fuzz_seconds"; then
         echo "fuzzers FAILED: inputs under build/fuzz/fuzz/artifacts/, logs in build/fuzz/fuzz/*.log"
         return 1
     fi

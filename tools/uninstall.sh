@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Removes the installed program, its menu entry, its icons and its autostart entry; the Event
+# Removes the installed program, its menu entry, its icons and its autostart entry (with the
+# symlink it starts the program through, for a folder whose path is not plain); the Event
 # folder with the events and settings stays unless --purge is given (asked first when run
 # from a terminal; --yes answers for a script).
 #
@@ -31,12 +32,6 @@ if [[ -e $program ]] && pgrep -u "$(id -u)" -x soravintheque >/dev/null 2>&1; th
     done
 fi
 
-rm -f "$program"
-rm -f "$data_dir/applications/soravintheque.desktop"
-for icon in "$data_dir"/icons/hicolor/*/apps/soravintheque.png \
-    "$data_dir"/icons/hicolor/scalable/apps/soravintheque.svg; do
-    rm -f "$icon"
-done
 # The program an Exec line starts: the value's escapes undone, then the first argument's
 # quoting by the Desktop Entry rules.
 exec_program() {
@@ -59,12 +54,39 @@ exec_program() {
     fi
     printf '%s' "${out//%%/%}"
 }
-# The autostart entry is the program's only when it starts this program.
-if [[ -f $autostart ]] &&
-    [[ $(exec_program "$(grep -m1 '^Exec=' "$autostart")") == "$program" ]]; then
-    rm -f "$autostart"
+# The autostart entry is the program's only when it starts this program: by its path, or,
+# for a program folder whose path is not plain ASCII, through the symlink the program made
+# for the entry under $XDG_DATA_HOME/shell-links, which then goes too.
+stand_ins="$data_dir/shell-links"
+autostart_owned=0
+stand_in=
+if [[ -f $autostart ]]; then
+    started=$(exec_program "$(grep -m1 '^Exec=' "$autostart")")
+    if [[ $started == "$program" ]]; then
+        autostart_owned=1
+    elif [[ ${started%/*} == "$stand_ins" && -L $started ]]; then
+        target=$(readlink "$started")
+        if [[ $target == "$program" ]] || { [[ -e $program ]] &&
+            [[ $(readlink -f "$started") == "$(readlink -f "$program")" ]]; }; then
+            autostart_owned=1
+            stand_in=$started
+        fi
+    fi
 fi
 
+rm -f "$program"
+if ((autostart_owned)); then
+    rm -f "$autostart"
+    if [[ -n $stand_in ]]; then
+        rm -f "$stand_in"
+        rmdir "$stand_ins" 2>/dev/null || true
+    fi
+fi
+rm -f "$data_dir/applications/soravintheque.desktop"
+for icon in "$data_dir"/icons/hicolor/*/apps/soravintheque.png \
+    "$data_dir"/icons/hicolor/scalable/apps/soravintheque.svg; do
+    rm -f "$icon"
+done
 if command -v update-desktop-database >/dev/null && [[ -f $data_dir/applications/mimeinfo.cache ]]; then
     update-desktop-database -q "$data_dir/applications" || true
 fi

@@ -55,11 +55,11 @@ TEST_F(MainTest, RefusesAProgramFolderWindowsFormCannotName) {
     const Row rows[] = {{"star*dir", u"*"}, {"what?dir", u"?"}, {"back\\slash", u"\\"}};
     for (const Row& r : rows) {
         c.Put(r.folder + "/soravintheque", "");
-        platform::OverrideProgramPath(u"");
-        platform::OverrideProgramNativePath(c.Native() + "/" + r.folder + "/soravintheque");
+        programFile.SetWindowsPath(u"");
+        programFile.SetNativePath(c.Native() + "/" + r.folder + "/soravintheque");
         boxes.calls.clear();
         MdlMain::Main();
-        platform::OverrideProgramNativePath("");
+        programFile.SetNativePath("");
         ASSERT_EQ(boxes.calls.size(), 1u) << r.folder;
         const Text& prompt = boxes.calls[0].prompt;
         EXPECT_NE(prompt.find(u"\"" + r.character + u"\""), Text::npos) << r.folder;

@@ -28,6 +28,7 @@
 #include "platform/tray_icon.h"
 #include "store/event_store.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fake_program_file.h"
 #include "tests/support/fake_tray.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/temp_drive.h"
@@ -44,7 +45,7 @@ protected:
     CalendarTest() { boxes.printToStderr = true; }
 
     void SetUp() override {
-        platform::OverrideProgramPath(u"C:\\Cal\\soravintheque");
+        programFile.SetWindowsPath(u"C:\\Cal\\soravintheque");
         store::SetEventDir(u"C:\\Cal\\Event\\");
         c.Put("Cal\\soravintheque", "");
         setenv("XDG_CONFIG_HOME", (home.Native() + "/config").c_str(), 1);
@@ -52,7 +53,7 @@ protected:
     }
     void TearDown() override {
         ui::DestroyForms();
-        platform::OverrideProgramPath(u"");
+        programFile.SetWindowsPath(u"");
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("XDG_DATA_HOME");
     }
@@ -115,6 +116,7 @@ protected:
     testing_support::TempDrive c{u'C', "SORA_CALENDAR_TEST_C"};
     testing_support::TempDrive home{u'H', "SORA_CALENDAR_TEST_HOME"};
     testing_support::FakeClock clock{{2000, 1, 23}};
+    testing_support::FakeProgramFile programFile;
     testing_support::RecordingBoxes boxes;
     testing_support::CountingBeep beeps;
     testing_support::FakeTray tray;

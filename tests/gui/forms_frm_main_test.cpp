@@ -327,7 +327,7 @@ TEST_F(Registration, CloseWritesTheSettingsAndTheShortcut) {
 // says so and saves the box unticked, so nobody believes the program will start at log-on.
 TEST_F(Registration, AShortcutThatCannotBeMadeIsToldAndSavedUnticked) {
     c.Put("Cal\nTools\\soravintheque", "");
-    platform::OverrideProgramPath(u"C:\\Cal\nTools\\soravintheque");
+    programFile.SetWindowsPath(u"C:\\Cal\nTools\\soravintheque");
     M().CmbCheckDay.SetListIndex(1);
     M().ChkStartUp.SetValue(1);
     testing_support::Click(M().CmdClose);

@@ -33,6 +33,7 @@
 #include "platform/paths.h"
 #include "store/event_store.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fake_program_file.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/native_qt.h"
 #include "tests/support/temp_drive.h"
@@ -71,8 +72,8 @@ struct Outcome {
     std::string boxes;
 };
 
-enum class Fault { kDiskFull, kReadOnly, kMissing };
-enum class Write { kDayFile, kSettings };
+enum class Fault { DiskFull, ReadOnly, Missing };
+enum class Write { DayFile, Settings };
 
 struct Case {
     const char* name;
@@ -131,7 +132,7 @@ protected:
     // what the window held in between. 0 when it got that far.
     int Child(const Case& c, int boxFd) {
         setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
-        platform::OverrideProgramPath(u"C:\\app\\soravintheque");
+        const testing_support::FakeProgramFile programFile(u"C:\\app\\soravintheque");
         store::SetEventDir(store::EventDirFor(u"C:\\app"));
         testing_support::FakeClock clock({2000, 1, 23});
         testing_support::CountingBeep beep;
@@ -139,7 +140,7 @@ protected:
         const auto say = [&](const std::string& text) {
             (void)!write(boxFd, text.data(), text.size());
         };
-        if (c.fault == Fault::kReadOnly || c.fault == Fault::kMissing) {
+        if (c.fault == Fault::ReadOnly || c.fault == Fault::Missing) {
             if (geteuid() == 0 &&
                 (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
                  setresuid(kNobody, kNobody, kNobody) != 0)) {
@@ -150,7 +151,7 @@ protected:
         testing_support::ShowActive(f);
         f.CmbMonth.SetListIndex(0);
         f.CmbDay.SetListIndex(23); // 1月24日: the day file 0124.edt
-        if (c.write == Write::kDayFile) {
+        if (c.write == Write::DayFile) {
             testing_support::Click(f.CmdEdit(0));
             QTest::keyClicks(testing_support::NativeWidget(f.TxtEvent(0)), "Fault");
         } else {
@@ -158,7 +159,7 @@ protected:
         }
         const std::string app = drive_.Native() + "/app";
         switch (c.fault) {
-        case Fault::kDiskFull: {
+        case Fault::DiskFull: {
             signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{8, RLIM_INFINITY};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
@@ -166,12 +167,12 @@ protected:
             }
             break;
         }
-        case Fault::kReadOnly:
+        case Fault::ReadOnly:
             if (chmod(Event().c_str(), 0555) != 0) {
                 return 92;
             }
             break;
-        case Fault::kMissing:
+        case Fault::Missing:
             // Gone, and the program folder read-only, so it cannot be made again yet.
             fs::remove_all(Event());
             if (chmod(app.c_str(), 0555) != 0) {
@@ -180,7 +181,7 @@ protected:
             break;
         }
         const auto leaveOrClose = [&] {
-            if (c.write == Write::kDayFile) {
+            if (c.write == Write::DayFile) {
                 // Enter leaves the line, which saves it.
                 QTest::keyClick(testing_support::NativeWidget(f.TxtEvent(0)), Qt::Key_Return);
             } else {
@@ -197,7 +198,7 @@ protected:
         setrlimit(RLIMIT_FSIZE, &none);
         chmod(app.c_str(), 0755);
         chmod(Event().c_str(), 0755);
-        if (c.write == Write::kDayFile) {
+        if (c.write == Write::DayFile) {
             testing_support::Click(f.CmdEdit(1));
             QTest::keyClick(testing_support::NativeWidget(f.TxtEvent(1)), Qt::Key_Return);
         } else {
@@ -216,7 +217,7 @@ protected:
 
 TEST_P(RegistrationFaults, SayWhichFileKeepTheTypedTextAndSaveItOnTheNextTry) {
     const Case& c = GetParam();
-    const std::string file = c.write == Write::kDayFile ? "0124.edt" : "Soravintheque.Ini";
+    const std::string file = c.write == Write::DayFile ? "0124.edt" : "Soravintheque.Ini";
     // What a box the user could not act on would leave, checked in the child before the
     // retry: the files as they were.
     const Outcome o = Run(c);
@@ -225,23 +226,23 @@ TEST_P(RegistrationFaults, SayWhichFileKeepTheTypedTextAndSaveItOnTheNextTry) {
     EXPECT_EQ(o.boxes.rfind(c.message, 0), 0U) << "error box: " << o.boxes;
     const std::string firstBox = o.boxes.substr(0, o.boxes.find("AFTER FAULT"));
     EXPECT_NE(firstBox.find(Event() + "/" + file), std::string::npos) << firstBox;
-    if (c.write == Write::kDayFile) {
+    if (c.write == Write::DayFile) {
         EXPECT_NE(o.boxes.find("AFTER FAULT: text Fault, loaded yes"), std::string::npos)
             << o.boxes;
     } else {
         EXPECT_NE(o.boxes.find("loaded yes"), std::string::npos) << o.boxes;
     }
     // The retry: the Event folder made again where it had gone, the new text saved.
-    EXPECT_NE(o.boxes.find(c.write == Write::kDayFile ? "AFTER RETRY: loaded yes"
-                                                      : "AFTER RETRY: loaded no"),
+    EXPECT_NE(o.boxes.find(c.write == Write::DayFile ? "AFTER RETRY: loaded yes"
+                                                     : "AFTER RETRY: loaded no"),
               std::string::npos)
         << o.boxes;
-    if (c.write == Write::kDayFile) {
+    if (c.write == Write::DayFile) {
         // The lines nobody edited keep their bytes (here not even code page 932); a day made
         // anew gets the placeholder.
         const std::string other =
-            c.fault == Fault::kMissing ? core::cp932::Encode(u"未登録") : std::string("未登録");
-        const std::string second = c.fault == Fault::kMissing ? other : std::string();
+            c.fault == Fault::Missing ? core::cp932::Encode(u"未登録") : std::string("未登録");
+        const std::string second = c.fault == Fault::Missing ? other : std::string();
         EXPECT_EQ(ReadBytes(Event() + "/0124.edt"),
                   "Fault\r\n" + second + "\r\n" + other + "\r\n" + other + "\r\n" + other + "\r\n");
     } else {
@@ -253,20 +254,20 @@ TEST_P(RegistrationFaults, SayWhichFileKeepTheTypedTextAndSaveItOnTheNextTry) {
     }
     std::sort(names.begin(), names.end());
     const std::vector<std::string> want =
-        c.fault == Fault::kMissing ? std::vector<std::string>{file}
-                                   : std::vector<std::string>{"0124.edt", "Soravintheque.Ini"};
+        c.fault == Fault::Missing ? std::vector<std::string>{file}
+                                  : std::vector<std::string>{"0124.edt", "Soravintheque.Ini"};
     EXPECT_EQ(names, want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, RegistrationFaults,
     ::testing::Values(
-        Case{"DiskFullDayFile", Fault::kDiskFull, Write::kDayFile, "実行時エラー '61':"},
-        Case{"DiskFullSettings", Fault::kDiskFull, Write::kSettings, "実行時エラー '61':"},
-        Case{"ReadOnlyDayFile", Fault::kReadOnly, Write::kDayFile, "実行時エラー '70':"},
-        Case{"ReadOnlySettings", Fault::kReadOnly, Write::kSettings, "実行時エラー '70':"},
-        Case{"MissingDayFile", Fault::kMissing, Write::kDayFile, "実行時エラー '76':"},
-        Case{"MissingSettings", Fault::kMissing, Write::kSettings, "実行時エラー '76':"}),
+        Case{"DiskFullDayFile", Fault::DiskFull, Write::DayFile, "実行時エラー '61':"},
+        Case{"DiskFullSettings", Fault::DiskFull, Write::Settings, "実行時エラー '61':"},
+        Case{"ReadOnlyDayFile", Fault::ReadOnly, Write::DayFile, "実行時エラー '70':"},
+        Case{"ReadOnlySettings", Fault::ReadOnly, Write::Settings, "実行時エラー '70':"},
+        Case{"MissingDayFile", Fault::Missing, Write::DayFile, "実行時エラー '76':"},
+        Case{"MissingSettings", Fault::Missing, Write::Settings, "実行時エラー '76':"}),
     [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "platform/paths.h"
 #include "store/event_store.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fake_program_file.h"
 #include "tests/support/gui_support.h"
 #include "tests/support/temp_drive.h"
 
@@ -69,7 +70,7 @@ TEST(Soak, TenThousandRoundsOfScanLoadEditAndSaveKeepMemoryAndDescriptorsFlat) {
     std::filesystem::create_directories(config);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     std::filesystem::create_directories(drive.Native() + "/app/Event");
-    platform::OverrideProgramPath(u"C:\\app\\soravintheque");
+    const testing_support::FakeProgramFile programFile(u"C:\\app\\soravintheque");
     testing_support::FakeClock clock({2000, 1, 23});
     testing_support::RecordingBoxes boxes;
     testing_support::CountingBeep beep;
@@ -131,7 +132,6 @@ TEST(Soak, TenThousandRoundsOfScanLoadEditAndSaveKeepMemoryAndDescriptorsFlat) {
     // Flat: no growth that scales with the rounds (a leak of even 100 bytes a round would
     // show as 1 MB here); the allocator's own slack stays well below that.
     EXPECT_LT(last.rssKb - warm.rssKb, 1024);
-    platform::OverrideProgramPath(u"");
 }
 
 } // namespace

@@ -31,7 +31,7 @@ public:
                               bool offerAll) override {
         questions.push_back({title, text, offerAll});
         if (answers.empty()) {
-            return platform::ShellAnswer::kCancel;
+            return platform::ShellAnswer::Cancel;
         }
         const platform::ShellAnswer a = answers.front();
         answers.pop_front();

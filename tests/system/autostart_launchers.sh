@@ -26,17 +26,6 @@ program_running_from() {
     return 1
 }
 
-# Opens the registration window from the tray-only program and closes it with "閉じる".
-close_registration() {
-    wait_for 150 tray_icon || fail "no tray icon"
-    xdotool mousemove --window "$(tray_icon)" 4 4 click 1
-    wait_for 100 main_window_visible || fail "the icon did not show the window"
-    local reg
-    reg=$(open_from_menu "$(main_window_visible | head -1)" f i 'ｲﾍﾞﾝﾄ登録画面')
-    # "閉じる" at twips 3840, 4200 (256, 280 pixels, 81 x 33).
-    xdotool mousemove --window "$reg" 296 296 click 1
-}
-
 end_program() {
     kill -TERM "$1"
     wait_for 100 bash -c "! kill -0 $1 2>/dev/null" || fail "the program did not end on SIGTERM"

@@ -108,6 +108,48 @@ install)
     [[ ! -e $program_dir ]] || fail "--purge left $program_dir"
     ;;
 
+uninstall_stand_in)
+    # A program folder whose path holds a space and Japanese: the autostart entry the
+    # registration window writes starts the program through a symlink under
+    # $XDG_DATA_HOME/shell-links. Uninstalling another copy leaves both; uninstalling this
+    # one removes both, and nothing else the user has there.
+    APP_DIR="$WORK/my programs/日本語のﾌｫﾙﾀﾞ"
+    EVENT_DIR="$APP_DIR/Event"
+    start_x
+    start_session
+    start_tray
+    printf 'CHECK:0\r\nSTART:1\r\n' >"$EVENT_DIR/Soravintheque.Ini"
+    start_app
+    close_registration
+    entry="$XDG_CONFIG_HOME/autostart/Soravintheque.desktop"
+    wait_for 50 test -f "$entry" || fail "no autostart entry was written"
+    kill -TERM "$APP_PID"
+    wait_for 100 app_gone || fail "the program did not end on SIGTERM"
+    links="$XDG_DATA_HOME/shell-links"
+    stand_in=$(sed -n -e 's/^Exec="\(.*\)"$/\1/p' -e 's/^Exec=\([^"].*\)$/\1/p' "$entry")
+    [[ ${stand_in%/*} == "$links" && -L $stand_in ]] ||
+        fail "the entry's Exec is no stand-in: $(cat "$entry")"
+    [[ $(readlink -f "$stand_in") == "$APP_DIR/soravintheque" ]] ||
+        fail "the stand-in leads to $(readlink -f "$stand_in")"
+    # The user's own: another program's link there, and another entry starting it.
+    ln -s /usr/bin/true "$links/Other-0123456789abcdef"
+    printf '[Desktop Entry]\nType=Application\nName=Other\nExec=%s\n' \
+        "$links/Other-0123456789abcdef" >"$XDG_CONFIG_HOME/autostart/Other.desktop"
+    other="$WORK/another copy"
+    mkdir -p "$other"
+    cp "$SORA_EXE" "$other/soravintheque"
+    SORA_PROGRAM_DIR="$other" bash "$source_dir/tools/uninstall.sh" </dev/null \
+        >"$WORK/uninstall.log" 2>&1 || fail "uninstall failed: $(cat "$WORK/uninstall.log")"
+    [[ -f $entry && -L $stand_in ]] || fail "uninstalling another copy took this one's entry"
+    SORA_PROGRAM_DIR="$APP_DIR" bash "$source_dir/tools/uninstall.sh" </dev/null \
+        >>"$WORK/uninstall.log" 2>&1 || fail "uninstall failed: $(cat "$WORK/uninstall.log")"
+    [[ ! -e $entry ]] || fail "the autostart entry is left: $(cat "$entry")"
+    [[ ! -L $stand_in ]] || fail "the stand-in $stand_in is left"
+    [[ -L $links/Other-0123456789abcdef && -f $XDG_CONFIG_HOME/autostart/Other.desktop ]] ||
+        fail "uninstall removed the user's other link or entry"
+    [[ -f $EVENT_DIR/Soravintheque.Ini ]] || fail "uninstall removed the settings"
+    ;;
+
 *)
     fail "unknown scenario $scenario"
     ;;

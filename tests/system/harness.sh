@@ -179,6 +179,17 @@ open_from_menu() {
     window_titled "$4"
 }
 
+# Opens the registration window from the tray-only program and closes it with "閉じる".
+close_registration() {
+    wait_for 150 tray_icon || fail "no tray icon"
+    xdotool mousemove --window "$(tray_icon)" 4 4 click 1
+    wait_for 100 main_window_visible || fail "the icon did not show the window"
+    local reg
+    reg=$(open_from_menu "$(main_window_visible | head -1)" f i 'ｲﾍﾞﾝﾄ登録画面')
+    # "閉じる" at twips 3840, 4200 (256, 280 pixels, 81 x 33).
+    xdotool mousemove --window "$reg" 296 296 click 1
+}
+
 # A system bus of our own, for gnome-shell, which will not start without one: nothing on it is
 # started on demand, so no service of the machine is reached.
 private_system_bus() {

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/support/error_of.h"
+#include "tests/support/fake_program_file.h"
 #include "tests/support/temp_drive.h"
 
 namespace {
@@ -179,12 +180,11 @@ TEST(Paths, CharactersWindowsFormLacks) {
 TEST(Paths, ProgramFolderAndName) {
     EXPECT_EQ(platform::ProgramFileName(), u"platform_files_test");
     EXPECT_EQ(platform::ProgramFolder().substr(0, 3), u"Z:\\");
-    platform::OverrideProgramPath(u"D:\\Cal.exe");
+    testing_support::FakeProgramFile programFile(u"D:\\Cal.exe");
     EXPECT_EQ(platform::ProgramFolder(), u"D:\\");
     EXPECT_EQ(platform::ProgramFileName(), u"Cal.exe");
-    platform::OverrideProgramPath(u"C:\\Tools\\Cal.exe");
+    programFile.SetWindowsPath(u"C:\\Tools\\Cal.exe");
     EXPECT_EQ(platform::ProgramFolder(), u"C:\\Tools");
-    platform::OverrideProgramPath(u"");
 }
 
 TEST(Files, LineRule) {

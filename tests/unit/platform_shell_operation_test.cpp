@@ -45,14 +45,14 @@ TEST(ShellOperation, ReplacingAFileAsksFirst) {
     };
     const Row rows[] = {
         {"yes replaces that one, asks again",
-         {ShellAnswer::kYes, ShellAnswer::kNo},
+         {ShellAnswer::Yes, ShellAnswer::No},
          true,
          false,
          0,
          2},
-        {"yes to all asks once", {ShellAnswer::kYesToAll}, true, true, 0, 1},
-        {"no keeps it and goes on", {ShellAnswer::kNo, ShellAnswer::kYes}, false, true, 0, 2},
-        {"cancel stops and says so", {ShellAnswer::kCancel}, false, false, 1, 1},
+        {"yes to all asks once", {ShellAnswer::YesToAll}, true, true, 0, 1},
+        {"no keeps it and goes on", {ShellAnswer::No, ShellAnswer::Yes}, false, true, 0, 2},
+        {"cancel stops and says so", {ShellAnswer::Cancel}, false, false, 1, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -86,7 +86,7 @@ TEST(ShellOperation, NobodyToAskOrNoConfirmation) {
     c.Put("dst\\a.txt", "old");
     ScriptedPrompts nobody;
     nobody.canShow = false;
-    nobody.answers = {ShellAnswer::kYes};
+    nobody.answers = {ShellAnswer::Yes};
     const Outcome r = Operate(platform::FO_COPY, "C:\\a.txt", "C:\\dst", 0, nobody);
     EXPECT_EQ(r.aborted, 1) << "with nobody to ask, nothing is replaced";
     EXPECT_EQ(c.Get("dst\\a.txt"), "old");
@@ -121,7 +121,7 @@ TEST(ShellOperation, DeleteAsksAndTellsHowMany) {
         c.Put("x\\a.txt", "a");
         c.Put("x\\b.txt", "b");
         ScriptedPrompts prompts;
-        prompts.answers = {ShellAnswer::kNo};
+        prompts.answers = {ShellAnswer::No};
         const Outcome r = Operate(platform::FO_DELETE, row.from, "", row.flags, prompts);
         EXPECT_EQ(r.result, 0);
         EXPECT_EQ(r.aborted, 1) << "No cancels a deletion";

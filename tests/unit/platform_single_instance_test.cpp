@@ -87,7 +87,7 @@ long CountDescriptors(int listing) {
 // none).
 class OtherUser {
 public:
-    enum Mode { kListen, kAsk };
+    enum Mode { Listen, Ask };
     OtherUser(const std::string& socket, Mode mode) {
         int up[2];
         EXPECT_EQ(pipe2(up, O_CLOEXEC), 0);
@@ -101,7 +101,7 @@ public:
             const auto [addr, size] = Address(socket);
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
             const auto* a = reinterpret_cast<const sockaddr*>(&addr);
-            if (mode == kListen) {
+            if (mode == Listen) {
                 if (bind(fd, a, size) != 0 || listen(fd, 4) != 0) {
                     _exit(91);
                 }
@@ -579,7 +579,7 @@ TEST_F(SingleInstanceTest, AnotherUsersSocketInASharedRuntimeFolderGetsNoRequest
     // A runtime folder anyone may write in, and another user listening there first.
     ASSERT_EQ(chmod(runtime.c_str(), 01777), 0);
     const Places places = PlacesFor("/opt/shared", runtime);
-    OtherUser other(places[0].socket, OtherUser::kListen);
+    OtherUser other(places[0].socket, OtherUser::Listen);
     ASSERT_EQ(ReadByte(other.from, 10000), 'r');
     Start ours(places);
     EXPECT_EQ(ours.what, 'r') << ours.refusal;
@@ -613,7 +613,7 @@ TEST_F(SingleInstanceTest, AbstractNameChecksTheUserBothWays) {
     asOther.answerMs = 1000;
     const Start other(abstract, asOther);
     EXPECT_EQ(other.what, 'n') << other.refusal;
-    const OtherUser asking(abstract[0].socket, OtherUser::kAsk);
+    const OtherUser asking(abstract[0].socket, OtherUser::Ask);
     EXPECT_EQ(ReadByte(asking.from, 10000), 'x');
     EXPECT_EQ(Start(abstract).what, 'h');
     EXPECT_EQ(ours.Shown(1), 1);

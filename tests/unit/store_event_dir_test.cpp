@@ -24,7 +24,7 @@ constexpr mode_t kReadOnly = 0555;
 struct Row {
     const char* name;
     mode_t programMode;
-    enum Beside { kNothing, kFolder, kFile } beside;
+    enum Beside { Nothing, Folder, File } beside;
     const char* besideName; // the case the Event folder is written in
     mode_t besideMode;
     const char* xdgDataHome; // nullptr: unset; "@" stands for the drive's folder
@@ -32,28 +32,28 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"writable program folder", kWritable, Row::kNothing, "", 0, "@/data", "C:\\Cal\\Event\\"},
-    {"writable program folder, its Event read-only: as ever", kWritable, Row::kFolder, "Event",
+    {"writable program folder", kWritable, Row::Nothing, "", 0, "@/data", "C:\\Cal\\Event\\"},
+    {"writable program folder, its Event read-only: as ever", kWritable, Row::Folder, "Event",
      kReadOnly, "@/data", "C:\\Cal\\Event\\"},
-    {"read-only program folder", kReadOnly, Row::kNothing, "", 0, "@/data",
+    {"read-only program folder", kReadOnly, Row::Nothing, "", 0, "@/data",
      "C:\\data\\soravintheque\\Event\\"},
-    {"read-only, XDG_DATA_HOME with a trailing slash", kReadOnly, Row::kNothing, "", 0, "@/data/",
+    {"read-only, XDG_DATA_HOME with a trailing slash", kReadOnly, Row::Nothing, "", 0, "@/data/",
      "C:\\data\\soravintheque\\Event\\"},
-    {"read-only, XDG_DATA_HOME unset", kReadOnly, Row::kNothing, "", 0, nullptr,
+    {"read-only, XDG_DATA_HOME unset", kReadOnly, Row::Nothing, "", 0, nullptr,
      "C:\\home\\.local\\share\\soravintheque\\Event\\"},
-    {"read-only, XDG_DATA_HOME empty", kReadOnly, Row::kNothing, "", 0, "",
+    {"read-only, XDG_DATA_HOME empty", kReadOnly, Row::Nothing, "", 0, "",
      "C:\\home\\.local\\share\\soravintheque\\Event\\"},
-    {"read-only, XDG_DATA_HOME relative", kReadOnly, Row::kNothing, "", 0, "data",
+    {"read-only, XDG_DATA_HOME relative", kReadOnly, Row::Nothing, "", 0, "data",
      "C:\\home\\.local\\share\\soravintheque\\Event\\"},
-    {"read-only, a writable Event beside", kReadOnly, Row::kFolder, "Event", kWritable, "@/data",
+    {"read-only, a writable Event beside", kReadOnly, Row::Folder, "Event", kWritable, "@/data",
      "C:\\Cal\\Event\\"},
-    {"read-only, a writable event beside in other case", kReadOnly, Row::kFolder, "event",
-     kWritable, "@/data", "C:\\Cal\\Event\\"},
-    {"read-only, a read-only Event beside", kReadOnly, Row::kFolder, "Event", kReadOnly, "@/data",
+    {"read-only, a writable event beside in other case", kReadOnly, Row::Folder, "event", kWritable,
+     "@/data", "C:\\Cal\\Event\\"},
+    {"read-only, a read-only Event beside", kReadOnly, Row::Folder, "Event", kReadOnly, "@/data",
      "C:\\data\\soravintheque\\Event\\"},
-    {"read-only, a file named Event beside", kReadOnly, Row::kFile, "Event", 0, "@/data",
+    {"read-only, a file named Event beside", kReadOnly, Row::File, "Event", 0, "@/data",
      "C:\\data\\soravintheque\\Event\\"},
-    {"read-only, XDG_DATA_HOME Windows form cannot name", kReadOnly, Row::kNothing, "", 0,
+    {"read-only, XDG_DATA_HOME Windows form cannot name", kReadOnly, Row::Nothing, "", 0,
      "@/da\\ta", ""},
 };
 
@@ -110,19 +110,19 @@ TEST(EventDir, ChoiceByWhoMayWriteWhere) {
         ASSERT_EQ(chmod(c.Native().c_str(), 0755), 0);
         c.Put("home\\.keep", "");
         c.Put("Cal\\soravintheque", "");
-        if (row.beside == Row::kFolder) {
+        if (row.beside == Row::Folder) {
             c.Put(std::string("Cal\\") + row.besideName + "\\0105.edt", "x\r\n");
             ASSERT_EQ(
                 chmod(c.NativeOf(std::string("Cal\\") + row.besideName).c_str(), row.besideMode),
                 0);
-        } else if (row.beside == Row::kFile) {
+        } else if (row.beside == Row::File) {
             c.Put(std::string("Cal\\") + row.besideName, "");
         }
         ASSERT_EQ(chmod(c.NativeOf("Cal").c_str(), row.programMode), 0);
         EXPECT_EQ(ChosenInChild(c.NativeOf("home"), row.xdgDataHome, c.Native()), row.want);
         // Back to writable, so the fixture can remove what it made.
         chmod(c.NativeOf("Cal").c_str(), 0755);
-        if (row.beside == Row::kFolder) {
+        if (row.beside == Row::Folder) {
             chmod(c.NativeOf(std::string("Cal\\") + row.besideName).c_str(), 0755);
         }
     }

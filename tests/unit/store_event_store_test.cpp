@@ -386,12 +386,12 @@ TEST_F(Store, SettingLines) {
         store::SettingKind kind;
         int digit;
     } rows[] = {
-        {u"CHECK:3", store::SettingKind::kCheck, 3},  {u"check:2", store::SettingKind::kCheck, 2},
-        {u"CHECK=2", store::SettingKind::kCheck, 2},  {u"CHECK:", store::SettingKind::kCheck, 0},
-        {u"CHECK:35", store::SettingKind::kCheck, 3}, {u"CHECK: 4", store::SettingKind::kCheck, 0},
-        {u"CHECK:x", store::SettingKind::kCheck, 0},  {u"START:1", store::SettingKind::kStart, 1},
-        {u"sTaRt:2", store::SettingKind::kStart, 2},  {u"CHEC", store::SettingKind::kNone, 0},
-        {u"XCHECK:1", store::SettingKind::kNone, 0},  {u"", store::SettingKind::kNone, 0},
+        {u"CHECK:3", store::SettingKind::Check, 3},  {u"check:2", store::SettingKind::Check, 2},
+        {u"CHECK=2", store::SettingKind::Check, 2},  {u"CHECK:", store::SettingKind::Check, 0},
+        {u"CHECK:35", store::SettingKind::Check, 3}, {u"CHECK: 4", store::SettingKind::Check, 0},
+        {u"CHECK:x", store::SettingKind::Check, 0},  {u"START:1", store::SettingKind::Start, 1},
+        {u"sTaRt:2", store::SettingKind::Start, 2},  {u"CHEC", store::SettingKind::None, 0},
+        {u"XCHECK:1", store::SettingKind::None, 0},  {u"", store::SettingKind::None, 0},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(store::KindOfSettingLine(r.line), r.kind) << core::ToUtf8(r.line);

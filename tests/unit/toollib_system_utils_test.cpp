@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "platform/paths.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fake_program_file.h"
 #include "tests/support/system_doubles.h"
 #include "tests/support/temp_drive.h"
 #include "toollib/kespar_cmd.h"
@@ -196,11 +197,7 @@ TEST(GetDiskSpace, RealOneAgreesWithStatvfs) {
 
 class MediaEjectTest : public testing::Test {
 protected:
-    MediaEjectTest() {
-        toollib::SetDelayRest([this](double s) { clock.Advance(s); });
-    }
-    ~MediaEjectTest() override { toollib::SetDelayRest(nullptr); }
-    testing_support::FakeClock clock;
+    testing_support::FakeClock clock; // the waits' rests move it
     RecordingDrives drives;
     RecordingKernel kernel;
 };
@@ -259,12 +256,12 @@ TEST_F(MediaEjectTest, NoDriveOfTheTypeDoesNothing) {
 // ---- AddCurDrive
 
 TEST(AddCurDrive, PutsTheProgramsDriveInFront) {
-    platform::OverrideProgramPath(u"C:\\Program Files\\Sora\\soravintheque");
+    testing_support::FakeProgramFile programFile(u"C:\\Program Files\\Sora\\soravintheque");
     toollib::KesparCmd k;
     EXPECT_EQ(k.AddCurDrive(u"data\\a.txt"), u"C:\\data\\a.txt");
     EXPECT_EQ(k.AddCurDrive(u"\\data\\a.txt"), u"C:\\data\\a.txt");
     EXPECT_EQ(k.AddCurDrive(u""), u"C:\\");
-    platform::OverrideProgramPath(u"");
+    programFile.SetWindowsPath(u"");
     EXPECT_EQ(k.AddCurDrive(u"x"), u"Z:\\x"); // the real program lives under Z:
 }
 

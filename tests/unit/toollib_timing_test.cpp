@@ -194,13 +194,6 @@ TEST(DebugWatch, StopBeforeStartRestartAndOtherModes) {
 // and the pump runs what the test scripts.
 class DelayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        toollib::SetDelayRest([this](double seconds) {
-            longestRest = std::max(longestRest, seconds);
-            clock.Advance(seconds);
-        });
-    }
-    void TearDown() override { toollib::SetDelayRest(nullptr); }
     testing_support::ScriptedPump pump{[this] {
         ++pumps;
         if (onPump) {
@@ -217,7 +210,6 @@ protected:
     FakeClock clock;
     toollib::KesparCmd k;
     int pumps = 0;
-    double longestRest = 0;
     std::function<void(int)> onPump;
 };
 
@@ -244,8 +236,8 @@ TEST_F(DelayTest, EndFollowsTheRoundedStart) {
         EXPECT_NEAR(EndOf(r.start, r.seconds), r.end, 1e-6) << r.name;
         EXPECT_GE(pumps, 1) << r.name;
     }
-    EXPECT_LE(longestRest, 0.01 + 1e-12);
-    EXPECT_GT(longestRest, 0);
+    EXPECT_LE(clock.LongestSleep(), 0.01 + 1e-12);
+    EXPECT_GT(clock.LongestSleep(), 0);
 }
 
 TEST_F(DelayTest, EventsRunDuringTheWait) {
@@ -326,8 +318,7 @@ TEST(DelayEventLoop, QueuedHandlerCancels) {
     QCoreApplication app(argc, argv);
     FakeClock clock;
     toollib::KesparCmd k;
-    // Should the cancel never arrive, the fake clock still ends the wait.
-    toollib::SetDelayRest([&](double seconds) { clock.Advance(seconds); });
+    // Should the cancel never arrive, the fake clock still ends the wait (its rests move it).
     const testing_support::ScriptedPump pump([] { QCoreApplication::processEvents(); });
 
     bool handlerRan = false;
@@ -351,8 +342,6 @@ TEST(DelayEventLoop, QueuedHandlerCancels) {
     EXPECT_TRUE(handlerFinished);
     EXPECT_EQ(hops, 3);
     EXPECT_LT(clock.MonotonicSeconds() - before, 5.0);
-
-    toollib::SetDelayRest(nullptr);
 }
 
 } // namespace
