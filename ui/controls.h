@@ -1,8 +1,13 @@
 // Controls and control arrays of a form. Each control is declared once as a member of its form
 // with its design row; it is a handle: touching any member of a control on an unloaded form
-// loads that form hidden first. A form loaded hidden builds its widgets only when first shown
-// or when something needs a real widget; until then the plain properties (captions, texts,
-// Enabled, Visible, colours, list choice, check value) live in the control's state record.
+// loads that form hidden first. A control's state record is the truth: it starts from the
+// design row at every load, code reads and writes it, the user's edits reach it, and its peer
+// (ui/peer.h), while the form has its widgets, is told what changed. A form loaded hidden
+// builds its widgets only when first shown or when something needs a real widget: the members
+// that read and write the record alone (captions, a single-line box's text, Enabled, Visible,
+// colours, a drop-down list's entries and choice, a check box's value) build nothing; the
+// others (a measured place or size, the focus, a handle, the rest) build them first, and a
+// picture area drawn on before its widget is built needs only the form's window.
 // Events are plain function members, set once in the form's constructor (see ui/form.h).
 #pragma once
 
@@ -15,17 +20,13 @@
 #include "core/text.h"
 #include "ui/design.h"
 #include "ui/draw_surface.h"
+#include "ui/peer.h"
 
 namespace ui {
 
 class Form;
 class Control;
 template <class T> class ControlArray;
-namespace qt {
-class Peer;
-class FormPeer;
-class Surface;
-} // namespace qt
 
 // Where a control sits: the form itself (pass `this`) or a frame or picture area on it.
 class Parent {
@@ -48,6 +49,10 @@ enum class ControlKind {
     Image,
     ListBox
 };
+
+// The colours a control of the kind has when its design gives none.
+Color DefaultForeColor(ControlKind kind);
+Color DefaultBackColor(ControlKind kind);
 
 // The events of a control array: the same events with the member's Index first.
 class ControlArrayEvents {
@@ -136,18 +141,26 @@ template <class T> int16_t ControlArray<T>::Count() const {
     return n;
 }
 
-// What code sets on a control of a form that is loaded but has no widgets yet (a form loaded
-// hidden and not yet shown): it starts from the design row at every load, and the widget is
-// built from it when the form first needs real widgets.
+// What a control shows while its form is loaded: the design row's values at every load, then
+// what code sets and the user edits.
 struct ControlState {
     core::Text text;      // Caption, or the Text of a box
     bool textSet = false; // a box's text was set by code
     bool enabled = true;
     bool visible = true;
+    Geometry geometry;         // twips, as code set them
     std::optional<Color> fore; // the kind's usual colour when empty
     std::optional<Color> back;
-    int16_t listIndex = -1; // drop-down lists
-    int16_t value = 0;      // check boxes
+    std::optional<ui::Font> font; // the form's when empty
+    core::Text toolTipText;
+    int16_t alignment = vbLeftJustify;
+    bool locked = false;
+    std::vector<core::Text> list; // drop-down lists and list boxes
+    int16_t listIndex = -1;
+    int16_t value = 0;            // check boxes
+    core::Text picture;           // images
+    int16_t borderStyle = 0;      // picture areas: vbBSNone or vbFixedSingle
+    int32_t horizontalExtent = 0; // list boxes
 };
 
 class Control {
@@ -174,7 +187,8 @@ public:
     void SetEnabled(bool value);
     bool Visible();
     void SetVisible(bool value);
-    // Position and size in twips, relative to the holding frame or the client area.
+    // Position and size in twips, relative to the holding frame or the client area, as shown
+    // (builds the widgets).
     float Left();
     void SetLeft(float value);
     float Top();
@@ -201,33 +215,51 @@ public:
     // Repaints at once.
     void Refresh();
 
+    // For the realisation: the state it shows, its peer (nullptr while the form has no
+    // widgets), what the user changed, and the control's events, each raised inside the trap
+    // (an array member raises its array's, with its Index first).
+    const ControlState& State() const { return state_; }
+    ControlPeer* Peer() const { return peer_; }
+    void SetPeer(ControlPeer* peer) { peer_ = peer; }
+    // The frame or picture area holding the control, or nullptr for the client area.
+    Control* Container() const { return container_; }
+    void Edited(const core::Text& text) { state_.text = text; }
+    void Chosen(int16_t index) { state_.listIndex = index; }
+    void Ticked(int16_t value) { state_.value = value; }
+    void RaiseClick();
+    void RaiseGotFocus();
+    void RaiseLostFocus();
+    void RaiseKeyDown(int16_t& KeyCode, int16_t Shift);
+    // CHARACTER: what KeyPressCharacter() gives while the handler runs.
+    void RaiseKeyPress(int16_t& KeyAscii, const core::Text& character);
+    void RaiseMouseMove(int16_t Button, int16_t Shift, float X, float Y);
+    // Whether a MouseMove handler listens (moves without a button reach only those).
+    bool HandlesMouseMove() const;
+    // The peer, loading the form and building its widgets first when needed.
+    ControlPeer& Realised();
+
 protected:
     Control(ControlKind kind, ui::Parent parent, const ui::Design& design);
     Control(ControlKind kind, ControlArrayEvents& array, int16_t index, ui::Parent parent,
             const ui::Design& design);
-    // The realised widget, loading the form and building its widgets first when needed.
-    qt::Peer& Realised();
-    // Loads the form when needed; true while it has no widgets, so that a property reads and
-    // writes the control's state record instead.
-    bool Deferred();
-    ControlState state_; // while the form is loaded without widgets
-    // A picture area's drawing surface while its widget is not built (Deferred).
-    qt::Surface& UnbuiltSurface();
+    // Loads the form when needed.
+    void Touch();
+    // Tells the peer, if there is one, what changed in the state record.
+    void Tell(ControlChange what);
+    ControlState state_;
 
 private:
     friend class Form;
-    friend class qt::Peer;
-    friend class qt::FormPeer;
     // The state of a fresh load: the design row's values.
     void ResetState();
+    template <auto Own, auto Arrayed, class... A> void Raise(A&&... args);
     ControlKind kind_;
     ui::Form* form_;
     Control* container_;
     ui::Design design_;
     ControlArrayEvents* array_ = nullptr;
     int16_t index_ = -1;
-    qt::Peer* peer_ = nullptr;             // set while the form has its widgets
-    std::shared_ptr<qt::Surface> surface_; // drawn on before the widget is built
+    ControlPeer* peer_ = nullptr; // set while the form has its widgets
 };
 
 // Declares the two constructors every kind offers: a control of its own, and a member of an
@@ -270,7 +302,7 @@ public:
     // Multi-line boxes hold their line ends as CR LF.
     core::Text Text();
     void SetText(const core::Text& value);
-    // Selection in characters (UTF-16 units).
+    // Selection in characters (UTF-16 units), as shown (builds the widgets).
     int16_t SelStart();
     void SetSelStart(int16_t value);
     int16_t SelLength();
@@ -319,7 +351,7 @@ public:
     float Height() override;
 
 protected:
-    qt::Surface& DrawingSurface() override;
+    SurfacePeer& DrawingSurface() override;
 };
 
 // An image: shows the picture of its design at its natural size; takes no focus.

@@ -10,9 +10,7 @@
 
 namespace ui {
 
-namespace qt {
-class Surface;
-} // namespace qt
+class SurfacePeer;
 
 // Raster operations of lines and boxes.
 inline constexpr int32_t vbCopyPen = 13;
@@ -88,9 +86,9 @@ public:
     void Box(float x1, float y1, float x2, float y2, Color color, bool filled) override;
 
 protected:
-    // The realised image and its drawing state, loading the form and building its widgets
-    // first when needed.
-    virtual qt::Surface& DrawingSurface() = 0;
+    // The realised image and its drawing state (ui/peer.h), loading the form and building
+    // its window first when needed.
+    virtual SurfacePeer& DrawingSurface() = 0;
 };
 
 } // namespace ui

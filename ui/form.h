@@ -46,17 +46,22 @@
 #include "ui/design.h"
 #include "ui/draw_surface.h"
 #include "ui/menu.h"
+#include "ui/peer.h"
 
 namespace ui {
-
-namespace qt {
-class FormPeer;
-} // namespace qt
 
 inline constexpr int16_t vbModeless = 0;
 inline constexpr int16_t vbModal = 1;
 inline constexpr int16_t vbNormal = 0;
 inline constexpr int16_t vbMinimized = 1;
+
+// What a loaded form shows: the design row's values at every load, then what code sets.
+struct FormState {
+    core::Text caption;
+    bool enabled = true;
+    bool topmost = false;
+    bool closeEnabled = true; // the close command and box, where the design has them
+};
 
 class Form : public PersistentSurface {
 public:
@@ -79,7 +84,7 @@ public:
     // the form afresh from its design. A modal Show of this form returns.
     void Unload();
     bool IsLoaded() const { return loaded_; }
-    // True once the loaded form's Qt widgets exist.
+    // True once the loaded form's widgets exist (it has a peer).
     bool HasWidgets() const { return peer_ != nullptr; }
 
     core::Text Caption();
@@ -135,6 +140,15 @@ public:
     const std::vector<Control*>& Controls() const { return controls_; }
     const std::vector<Menu*>& Menus() const { return menus_; }
 
+    // For the realisation: the state it shows, its peer (nullptr while the form has no
+    // widgets), the close button and the tray menu.
+    const FormState& State() const { return state_; }
+    FormPeer* Peer() const { return peer_; }
+    CommandButton* CloseButton() const { return closeButton_; }
+    Menu* TrayMenu() const { return trayMenu_; }
+    // The peer, loading the form and building its window first when needed.
+    FormPeer& Realised();
+
     // The drawing surface of the client area: its colour and the design's border style.
     Color ForeColor() override;
     void SetForeColor(Color value) override;
@@ -156,21 +170,25 @@ protected:
         F* self = static_cast<F*>(this);
         return [self, member](A... args) { (self->*member)(args...); };
     }
-    qt::Surface& DrawingSurface() override;
+    SurfacePeer& DrawingSurface() override;
 
 private:
     friend class Control;
     friend class Menu;
-    friend class qt::FormPeer;
-    qt::FormPeer& Realised();
-    // Builds the widgets of the loaded form from its design and its controls' state records.
-    void Build();
+    friend void SetTrayMenu(Form& form, Menu& menu);
+    // Loads the form when needed; raises invalid call (5) when it unloaded itself meanwhile.
+    void Touch();
+    // Ends the load: the peer goes (LATER: from the event loop), and every control's and
+    // menu's way into it.
+    void Release(bool later);
     FormDesign design_;
+    FormState state_;
     std::vector<Control*> controls_; // in declaration order
     std::vector<Menu*> menus_;       // top-level menus, in declaration order
-    qt::FormPeer* peer_ = nullptr;   // set while loaded with its widgets
+    FormPeer* peer_ = nullptr;       // set while loaded with its widgets
     bool loaded_ = false;
     CommandButton* closeButton_ = nullptr;
+    Menu* trayMenu_ = nullptr;
 };
 
 namespace detail {
@@ -194,6 +212,10 @@ template <class F> F& FormInstance() {
 
 // Deletes every instance (without unload events); the next use creates them again. For tests.
 void DestroyForms();
+
+// Every form constructed and not yet destroyed, in construction order.
+const std::vector<Form*>& AllForms();
+bool AnyFormIsLoaded();
 
 // The live form or control with this handle, or nullptr.
 Form* FormByHwnd(int64_t hWnd);

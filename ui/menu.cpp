@@ -2,8 +2,8 @@
 // realisation).
 #include "ui/menu.h"
 
-#include "core/errors.h"
 #include "ui/form.h"
+#include "ui/peer.h"
 
 namespace ui {
 
@@ -16,6 +16,20 @@ Menu::Menu(Menu& parent, const MenuDesign& design)
     : form_(parent.form_), parent_(&parent), design_(design) {
     parent.items_.push_back(this);
     ResetState();
+}
+
+Menu::~Menu() {
+    if (form_->trayMenu_ == this) {
+        form_->trayMenu_ = nullptr;
+    }
+    CurrentRealisation().MenuGoing(*this);
+    if (peer_ != nullptr) {
+        form_->Release(false);
+    }
+}
+
+void SetTrayMenu(Form& form, Menu& menu) {
+    form.trayMenu_ = &menu;
 }
 
 bool Menu::IsSeparator() const {
@@ -34,12 +48,7 @@ void Menu::ResetState() {
 }
 
 void Menu::Touch() {
-    if (!form_->IsLoaded()) {
-        form_->Load();
-        if (!form_->IsLoaded()) {
-            throw core::RuntimeError(core::kInvalidCall); // it unloaded itself while loading
-        }
-    }
+    form_->Touch();
 }
 
 void Menu::Change(MenuChange what) {

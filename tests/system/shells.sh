@@ -231,6 +231,12 @@ start_shell() {
         SHELL_TRAY=sni
         ;;
     plasma)
+        # The session's start names Plasma's applications menu, as startplasma does: Plasma 6
+        # ships it as plasma-applications.menu (without the prefix kded finds no menu, and the
+        # launcher no program); Debian's Plasma 5 reads its kf5-applications.menu unprompted.
+        if [[ -e /etc/xdg/menus/plasma-applications.menu ]]; then
+            export XDG_MENU_PREFIX=plasma-
+        fi
         KWIN_COMPOSE=N kwin_x11 --replace >"$WORK/wm.log" 2>&1 &
         PIDS+=($!)
         local kded

@@ -1,6 +1,6 @@
 // The key translation of the toolkit without any widget: virtual-key codes, the KeyPress codes
-// of key strokes and input-method commits, characters back from codes, the character a
-// KeyPress runs for, and the validator of boxes that take only what code page 932 holds.
+// of key strokes and input-method commits, characters back from codes, and the validator of
+// boxes that take only what code page 932 holds.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -119,20 +119,6 @@ TEST(CharacterOf, TurnsACodeBackIntoItsCharacter) {
     EXPECT_EQ(ui::qt::CharacterOf(177), "ｱ");
     EXPECT_EQ(ui::qt::CharacterOf(-27654), "日");
     EXPECT_EQ(ui::qt::CharacterOf(-32416), "～"); // the code page's own wave dash
-}
-
-TEST(PressedCharacterScope, EachNestedKeyPressSeesItsOwnCharacter) {
-    EXPECT_EQ(ui::KeyPressCharacter(), u"");
-    {
-        const ui::qt::PressedCharacterScope outer("日");
-        EXPECT_EQ(ui::KeyPressCharacter(), u"日");
-        {
-            const ui::qt::PressedCharacterScope inner("");
-            EXPECT_EQ(ui::KeyPressCharacter(), u"");
-        }
-        EXPECT_EQ(ui::KeyPressCharacter(), u"日");
-    }
-    EXPECT_EQ(ui::KeyPressCharacter(), u"");
 }
 
 TEST(Cp932Validator, RefusesOnlyWhatAChangeBringsIn) {

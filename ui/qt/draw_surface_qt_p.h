@@ -1,5 +1,5 @@
-// The persistent drawing of a picture area or a form's client area on Qt, with its drawing
-// state (ui/draw_surface.h's surface realised).
+// The persistent drawing of a picture area or a form's client area on Qt (ui/peer.h's
+// SurfacePeer realised).
 #pragma once
 
 #include <QColor>
@@ -17,6 +17,7 @@
 #include "core/text.h"
 #include "ui/design.h"
 #include "ui/draw_surface.h"
+#include "ui/peer.h"
 
 class QPainter;
 
@@ -24,31 +25,23 @@ namespace ui::qt {
 
 // The persistent drawing of a picture area or a form's client area, with its drawing state:
 // kept as steps while they can be painted as they are, on an image otherwise.
-class Surface {
+class Surface final : public SurfacePeer {
 public:
     // OWNER nullptr: a picture area whose widget is not built yet, its inner area INNER.
     explicit Surface(QWidget* owner, QRect inner = QRect());
     QWidget* widget;
     QImage image;
     QFont font;
-    Color fore = SystemColor(COLOR_BTNTEXT);
-    Color back = SystemColor(COLOR_BTNFACE);
-    bool autoRedraw = false;
-    float currentX = 0;
-    float currentY = 0;
-    int32_t drawMode = vbCopyPen;
-    float scaleWidth = 0; // 0: twips
-    float scaleHeight = 0;
 
     QRect Inner() const;
-    float ScaleWidth() const;
-    float ScaleHeight() const;
-    float TextWidth(const core::Text& text) const;
-    float TextHeight(const core::Text& text) const;
-    void Cls();
-    void Print(const core::Text& text);
-    void Line(float x1, float y1, float x2, float y2, Color color);
-    void Box(float x1, float y1, float x2, float y2, Color color, bool filled);
+    float ScaleWidth() const override;
+    float ScaleHeight() const override;
+    float TextWidth(const core::Text& text) const override;
+    float TextHeight(const core::Text& text) const override;
+    void Cls() override;
+    void Print(const core::Text& text) override;
+    void Line(float x1, float y1, float x2, float y2, Color color) override;
+    void Box(float x1, float y1, float x2, float y2, Color color, bool filled) override;
     // Keeps the image as large as the inner area, keeping what was drawn.
     void Fit();
     void Paint(QPainter& painter);

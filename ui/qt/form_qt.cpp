@@ -1,8 +1,8 @@
-// Forms on Qt: a top-level window with an optional menu bar over a client area. Loading raises
-// Form_Load; the window is built from the design row when first needed (showing, a handle,
-// drawing, most properties), the controls' widgets from their state records when the form is
-// first shown or one of them needs its widget; unloading takes them away, and modal showing
-// runs a nested event loop until the form unloads.
+// Forms on Qt: a top-level window with an optional menu bar over a client area, built from the
+// design row and the state record when the form first needs it (showing, a handle, drawing,
+// most properties), the controls' widgets when the form is first shown or one of them needs
+// its widget; releasing the peer takes them away, and modal showing runs a nested event loop
+// until the form unloads or hides.
 #include "ui/qt/form_qt_p.h"
 
 #include <QAction>
@@ -31,7 +31,6 @@
 #include "ui/qt/draw_surface_qt_p.h"
 #include "ui/qt/menu_qt_p.h"
 #include "ui/qt/peer_qt_p.h"
-#include "ui/qt/registry_qt_p.h"
 #include "ui/qt/title_bar_p.h"
 #include "ui/qt/toolkit_qt_p.h"
 #include "ui/qt/widgets_qt_p.h"
@@ -102,7 +101,7 @@ QWidget* FormPeer::Front() {
     for (size_t depth = 0; depth < AllForms().size(); ++depth) {
         FormPeer* next = nullptr;
         for (Form* f : AllForms()) {
-            FormPeer* fp = f->peer_;
+            FormPeer* fp = Of(f);
             if (fp != nullptr && fp != front && !fp->dead && fp->owner == &front->form &&
                 fp->modalLoop && fp->window->isVisible()) {
                 next = fp;
@@ -121,7 +120,7 @@ FormPeer::FormPeer(Form& realised) : form(realised), window(std::make_unique<For
     const FormDesign& d = form.DesignRow();
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setFont(ToQFont(d.Font));
-    window->setWindowTitle(ToQString(d.Caption));
+    window->setWindowTitle(ToQString(form.State().caption));
     auto* c = new ClientWidget(*this, window.get());
     c->surface.font = window->font();
     c->surface.fore = d.ForeColor;
@@ -238,7 +237,7 @@ void FormPeer::ApplyFlags() {
         (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (d.ControlBox) {
         flags |= Qt::WindowSystemMenuHint;
-        if (closeEnabled) {
+        if (form.State().closeEnabled) {
             flags |= Qt::WindowCloseButtonHint;
         }
         if (d.MinButton) {
@@ -248,7 +247,7 @@ void FormPeer::ApplyFlags() {
             flags |= Qt::WindowMaximizeButtonHint;
         }
     }
-    if (topmost) {
+    if (form.State().topmost) {
         flags |= Qt::WindowStaysOnTopHint;
     }
     if (titleBar != nullptr) {
@@ -279,7 +278,7 @@ void FormPeer::ApplyDecorations() {
     // buttons, leave the decorations to the window manager, which then draws a close box.
     const FormDesign& d = form.DesignRow();
     platform::x11::SetDecorations(window->winId(),
-                                  {.closeBox = d.ControlBox && closeEnabled,
+                                  {.closeBox = d.ControlBox && form.State().closeEnabled,
                                    .minButton = (d.ControlBox && d.MinButton) || minimisedByProgram,
                                    .maxButton = d.ControlBox && d.MaxButton,
                                    .sizable = d.BorderStyle == vbSizable,
@@ -295,17 +294,17 @@ void FormPeer::Unminimised() {
 
 void FormPeer::CloseRequested() {
     if (form.DesignRow().ControlBox) {
-        if (closeEnabled) {
+        if (form.State().closeEnabled) {
             Dispatch([f = &form] { f->Unload(); });
         }
         return;
     }
     // No close box by design, yet the window manager offered a close (some draw one whatever
     // the hints say): it does what the window's own close button does, never nothing.
-    if (CommandButton* button = form.closeButton_; button == nullptr) {
+    if (CommandButton* button = form.CloseButton(); button == nullptr) {
         Dispatch([f = &form] { f->Unload(); });
-    } else if (button->peer_ != nullptr) {
-        Dispatch([button] { button->peer_->ClickAsUser(); });
+    } else if (Peer::Of(*button) != nullptr) {
+        Dispatch([button] { Peer::Of(*button)->ClickAsUser(); });
     }
 }
 
@@ -329,13 +328,13 @@ void FormPeer::FixSize(int width, int height) {
 
 void FormPeer::Realise(Control& control) {
     QWidget* parent = client;
-    if (control.container_ != nullptr && control.container_->peer_ != nullptr) {
-        parent = control.container_->peer_->widget;
+    if (control.Container() != nullptr && Peer::Of(*control.Container()) != nullptr) {
+        parent = Peer::Of(*control.Container())->widget;
     }
-    control.peer_ = new Peer(control, *this, parent);
+    control.SetPeer(new Peer(control, *this, parent));
 }
 
-void FormPeer::RealiseControls() {
+void FormPeer::BuildControls() {
     if (controlsBuilt) {
         return;
     }
@@ -350,7 +349,7 @@ void FormPeer::BuildTabOrder() {
     std::vector<std::pair<int, QWidget*>> order;
     int n = 0;
     for (Control* c : form.Controls()) {
-        QWidget* w = c->peer_->widget;
+        QWidget* w = Peer::Of(*c)->widget;
         const int tab = c->DesignRow().TabIndex >= 0 ? c->DesignRow().TabIndex : 100000 + n;
         ++n;
         if (w->focusPolicy() != Qt::NoFocus) {
@@ -364,33 +363,26 @@ void FormPeer::BuildTabOrder() {
     }
 }
 
-void FormPeer::Release(Form& form, bool later) {
-    form.loaded_ = false;
-    FormPeer* p = form.peer_;
-    if (p == nullptr) {
-        return;
+void FormPeer::Release(bool later) {
+    dead = true;
+    owner = nullptr;
+    if (modalLoop) {
+        modalLoop->quit();
     }
-    p->dead = true;
-    p->owner = nullptr;
-    form.peer_ = nullptr;
-    Forget(form);
-    if (p->modalLoop) {
-        p->modalLoop->quit();
-    }
-    platform::x11::ForgetRestore(p->window->internalWinId());
-    p->window->hide();
+    platform::x11::ForgetRestore(window->internalWinId());
+    window->hide();
     if (later) {
-        p->deleteLater();
+        deleteLater();
     } else {
-        delete p;
+        delete this;
     }
 }
 
 FormPeer& FormPeer::Of(Form& form) {
-    return form.Realised();
+    return static_cast<FormPeer&>(form.Realised());
 }
 Peer& FormPeer::Of(Control& control) {
-    return control.Realised();
+    return static_cast<Peer&>(control.Realised());
 }
 MenuPeer& FormPeer::Of(Menu& menu) {
     Of(menu.Parent());
@@ -400,152 +392,108 @@ MenuPeer& FormPeer::Of(Menu& menu) {
     return static_cast<MenuPeer&>(*menu.Peer());
 }
 
-void FormPeer::Forget(Form& form) {
-    for (Control* c : form.controls_) {
-        c->peer_ = nullptr;
-    }
-    std::function<void(Menu&)> clear = [&clear](Menu& m) {
-        m.SetPeer(nullptr);
-        for (Menu* sub : m.Items()) {
-            clear(*sub);
-        }
-    };
-    for (Menu* m : form.menus_) {
-        clear(*m);
-    }
-}
-
-} // namespace qt
-
-// ---- Form
-
-Form::Form(const FormDesign& design) : design_(design) {
-    qt::AllForms().push_back(this);
-}
-
-Form::~Form() {
-    qt::FormPeer::Release(*this, false);
-    auto& all = qt::AllForms();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
-
-qt::FormPeer& Form::Realised() {
-    if (!loaded_) {
-        Load();
-    }
-    if (!loaded_) {
-        // The form unloaded itself while loading.
-        throw core::RuntimeError(core::kInvalidCall);
-    }
-    if (peer_ == nullptr) {
-        Build();
-    }
-    return *peer_;
-}
-
-void Form::Load() {
-    if (loaded_) {
-        return;
-    }
-    if (!ToolkitStarted()) {
-        throw core::RuntimeError(core::kInvalidCall);
-    }
-    // Every load starts from the design; the widgets wait until something needs them.
-    for (Control* c : controls_) {
-        c->ResetState();
-    }
-    for (Menu* m : menus_) {
-        m->ResetState();
-    }
-    loaded_ = true;
-    qt::Dispatch([this] { Form_Load(); });
-}
-
-void Form::Build() {
-    auto built = std::make_unique<qt::FormPeer>(*this);
+std::unique_ptr<FormPeer> FormPeer::Build(Form& form) {
+    auto built = std::make_unique<FormPeer>(form);
     // Until the form holds the peer, a failure takes the half-built widgets away, and with
-    // them every control's and menu's way into them.
+    // them every menu's way into them.
     struct Unfinished {
         Form& form;
         bool done = false;
         ~Unfinished() {
-            if (!done) {
-                qt::FormPeer::Forget(form);
+            if (done) {
+                return;
+            }
+            std::function<void(Menu&)> clear = [&clear](Menu& m) {
+                m.SetPeer(nullptr);
+                for (Menu* sub : m.Items()) {
+                    clear(*sub);
+                }
+            };
+            for (Menu* m : form.Menus()) {
+                clear(*m);
             }
         }
-    } unfinished{*this};
+    } unfinished{form};
     // The controls' widgets wait until the form is first shown or one of them is needed: a
     // form kept hidden (the tray) needs its window alone, for its handle and its drawing.
-    for (Menu* m : menus_) {
-        qt::MenuPeer::Build(*m, *built, nullptr);
+    for (Menu* m : form.Menus()) {
+        MenuPeer::Build(*m, *built, nullptr);
     }
-    built->FixSize(qt::ToPixels(design_.Width), qt::ToPixels(design_.Height));
+    built->FixSize(ToPixels(form.DesignRow().Width), ToPixels(form.DesignRow().Height));
     unfinished.done = true;
-    peer_ = built.release();
+    return built;
 }
 
-void Form::Unload() {
-    if (!loaded_ || (peer_ != nullptr && peer_->dead)) {
-        return;
+SurfacePeer& FormPeer::UnbuiltSurface(Control& picture) {
+    // The form's window is enough to draw: the area's inner size comes from the design and its
+    // border, the font from the design or the window, as the widget will have them; the
+    // widget takes the surface over when it is built.
+    std::shared_ptr<qt::Surface>& kept = unbuilt[&picture];
+    const Design& d = picture.DesignRow();
+    if (kept == nullptr) {
+        const int border = d.BorderStyle == vbBSNone ? 0 : 1; // a panel's line width
+        const QRect inner = QRect(0, 0, ToPixels(d.Width), ToPixels(d.Height))
+                                .adjusted(border, border, -border, -border);
+        kept = std::make_shared<qt::Surface>(nullptr, inner);
+        kept->font = d.Font ? ToQFont(*d.Font).resolve(window->font()) : window->font();
     }
-    int16_t Cancel = 0;
-    qt::Dispatch([this, &Cancel] { Form_Unload(Cancel); });
-    if (Cancel != 0 || !loaded_ || Ending()) {
-        return;
+    const ControlState& st = picture.State();
+    kept->fore = st.fore.value_or(DefaultForeColor(picture.Kind()));
+    kept->back = st.back.value_or(DefaultBackColor(picture.Kind()));
+    return *kept;
+}
+
+std::shared_ptr<qt::Surface> FormPeer::TakeUnbuiltSurface(const Control& picture) {
+    const auto found = unbuilt.find(&picture);
+    if (found == unbuilt.end()) {
+        return nullptr;
     }
-    qt::FormPeer::Release(*this, true);
-    if (qt::QuitWhenNoFormIsLoaded() && !qt::AnyFormIsLoaded()) {
-        QCoreApplication::quit();
+    std::shared_ptr<qt::Surface> taken = std::move(found->second);
+    unbuilt.erase(found);
+    return taken;
+}
+
+// ---- The form's state shown, and what only the window knows
+
+void FormPeer::Changed(FormChange what) {
+    switch (what) {
+    case FormChange::Caption:
+        window->setWindowTitle(ToQString(form.State().caption));
+        break;
+    case FormChange::Enabled:
+        window->setEnabled(form.State().enabled);
+        break;
+    case FormChange::Flags:
+        ApplyFlags();
+        break;
     }
 }
 
-namespace {
-
-// Whether FORM is OWNER or owned by it, directly or through owned forms.
-bool OwnedThrough(Form* form, const Form* owner) {
-    for (size_t depth = 0; form != nullptr && depth <= qt::AllForms().size(); ++depth) {
-        if (form == owner) {
-            return true;
-        }
-        form = form->HasWidgets() ? qt::FormPeer::Of(*form).owner : nullptr;
-    }
-    return false;
-}
-
-} // namespace
-
-void Form::Show(int16_t Modal, Form* OwnerForm) {
-    Load();
-    if (!loaded_) {
-        return;
-    }
-    qt::FormPeer* p = &Realised();
-    p->RealiseControls();
-    QWidget* w = p->window.get();
-    // Only the form named owns: a form shown without one keeps the owner it is shown with
-    // (none once hidden), and never takes the active window, which may be its own modal child.
-    // An owner that this form owns itself would make the chain of owners a cycle: refused.
-    if (OwnerForm != nullptr && OwnerForm != this && !OwnedThrough(OwnerForm, this)) {
-        p->owner = OwnerForm;
+void FormPeer::Present(Form* ownerForm) {
+    QWidget* w = window.get();
+    // A form shown without an owner keeps the owner it is shown with (none once hidden), and
+    // never takes the active window, which may be its own modal child.
+    if (ownerForm != nullptr) {
+        owner = ownerForm;
     } else if (!w->isVisible()) {
-        p->owner = nullptr;
+        owner = nullptr;
     }
-    if (p->owner != nullptr && !p->dialog) {
-        p->dialog = true;
-        p->ApplyFlags();
+    if (owner != nullptr && !dialog) {
+        dialog = true;
+        ApplyFlags();
     }
     // Before the window's outer size is read for its position.
-    p->RealiseMenuBar();
-    QWidget* owner = p->owner != nullptr ? p->owner->Realised().window.get() : nullptr;
-    if (!p->positioned) {
-        p->positioned = true;
+    RealiseMenuBar();
+    QWidget* ownerWindow = owner != nullptr ? Of(*owner).window.get() : nullptr;
+    if (!positioned) {
+        positioned = true;
         const QSize outer = w->frameGeometry().size();
-        if (design_.StartUpPosition == vbStartUpOwner && owner != nullptr) {
-            const QRect o = owner->frameGeometry();
+        const int16_t startUp = form.DesignRow().StartUpPosition;
+        if (startUp == vbStartUpOwner && ownerWindow != nullptr) {
+            const QRect o = ownerWindow->frameGeometry();
             w->move(o.x() + (o.width() - outer.width()) / 2,
                     o.y() + (o.height() - outer.height()) / 2);
-        } else if (design_.StartUpPosition == vbStartUpScreen ||
-                   design_.StartUpPosition == vbStartUpOwner) {
+        } else if (startUp == vbStartUpScreen || startUp == vbStartUpOwner) {
             const QRect s = QGuiApplication::primaryScreen() != nullptr
                                 ? QGuiApplication::primaryScreen()->geometry()
                                 : QRect(0, 0, 1024, 768);
@@ -554,181 +502,139 @@ void Form::Show(int16_t Modal, Form* OwnerForm) {
     }
     w->winId();
     if (QWindow* handle = w->windowHandle(); handle != nullptr) {
-        if (owner != nullptr) {
-            owner->winId();
-            handle->setTransientParent(owner->windowHandle());
+        if (ownerWindow != nullptr) {
+            ownerWindow->winId();
+            handle->setTransientParent(ownerWindow->windowHandle());
         } else if (!w->isVisible()) {
             handle->setTransientParent(nullptr);
         }
     }
-    p->ApplyDecorations();
+    ApplyDecorations();
     if (!w->isVisible()) {
-        platform::x11::SetOwned(w->winId(), owner != nullptr);
+        platform::x11::SetOwned(w->winId(), ownerWindow != nullptr);
         if (!(w->windowState() & Qt::WindowMinimized)) {
             // Shown normal: no minimised state left from before it was hidden may reach the map.
             platform::x11::PrepareNormalMap(w->winId());
         }
     }
+}
+
+void FormPeer::ShowModeless() {
+    QWidget* w = window.get();
     const bool wasHidden = !w->isVisible();
-    if (Modal == vbModeless) {
-        if (wasHidden && p->place) {
-            platform::x11::KeepPlace(w->winId(), *p->place); // before the map
-        }
-        w->show();
-        if (QWidget* front = p->Front(); front != w) {
-            // Its modal child stays in front of it and takes the input.
-            qt::BringToFront(front);
-        } else if (!(w->windowState() & Qt::WindowMinimized)) {
-            // (A minimised window is shown minimised: activating it would restore it.)
-            qt::RaiseWindow(w);
-            qt::ActivateWindow(w);
-        }
-        return;
+    if (wasHidden && place) {
+        platform::x11::KeepPlace(w->winId(), *place); // before the map
     }
-    if (p->modalLoop || w->isVisible()) {
-        throw core::RuntimeError(core::kInvalidCall); // already shown: cannot become modal
+    w->show();
+    if (QWidget* front = Front(); front != w) {
+        // Its modal child stays in front of it and takes the input.
+        BringToFront(front);
+    } else if (!(w->windowState() & Qt::WindowMinimized)) {
+        // (A minimised window is shown minimised: activating it would restore it.)
+        RaiseWindow(w);
+        ActivateWindow(w);
     }
+}
+
+void FormPeer::ShowModal() {
+    QWidget* w = window.get();
     // Owned, it blocks its owner (and the owner's owners), not the windows that are no form:
     // the tray icon keeps answering, as it does while a modal window is open on the classic
     // desktop, and a click on it brings this window to the front. Without an owner every
     // other window waits.
     w->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     w->show();
-    qt::RaiseWindow(w);
-    qt::ActivateWindow(w);
+    RaiseWindow(w);
+    ActivateWindow(w);
     QEventLoop loop;
-    p->modalLoop = &loop;
-    if (std::function<void()> first = CurrentModalWatch().FirstInside(*this)) {
+    modalLoop = &loop;
+    if (std::function<void()> first = CurrentModalWatch().FirstInside(form)) {
         QTimer::singleShot(0, &loop, std::move(first));
     }
+    const QPointer<FormPeer> self(this);
     loop.exec();
-    if (peer_ == p) {
+    if (!self.isNull() && !dead) {
         // Still loaded (the loop was left another way): no longer modal.
-        p->modalLoop = nullptr;
+        modalLoop = nullptr;
         w->hide();
         w->setWindowModality(Qt::NonModal);
-        p->owner = nullptr;
+        owner = nullptr;
     }
 }
 
-void Form::Hide() {
-    Load();
-    if (loaded_ && peer_ == nullptr) {
-        return; // never shown: nothing to hide
+void FormPeer::Hide() {
+    platform::x11::ForgetRestore(window->internalWinId());
+    NotePlace();
+    window->hide();
+    if (place) {
+        platform::x11::PlaceHidden(window->internalWinId(), *place);
     }
-    qt::FormPeer& p = Realised();
-    platform::x11::ForgetRestore(p.window->internalWinId());
-    p.NotePlace();
-    p.window->hide();
-    if (p.place) {
-        platform::x11::PlaceHidden(p.window->internalWinId(), *p.place);
-    }
-    p.owner = nullptr;
-    if (p.modalLoop) {
-        p.modalLoop->quit(); // a modal showing ends when its form is hidden
+    owner = nullptr;
+    if (modalLoop) {
+        modalLoop->quit(); // a modal showing ends when its form is hidden
     }
 }
 
-core::Text Form::Caption() {
-    return Realised().window->windowTitle().toStdU16String();
+bool FormPeer::Visible() {
+    return window->isVisible();
 }
-void Form::SetCaption(const core::Text& value) {
-    Realised().window->setWindowTitle(qt::ToQString(value));
+
+int16_t FormPeer::WindowState() {
+    return (window->windowState() & Qt::WindowMinimized) ? vbMinimized : vbNormal;
 }
-bool Form::Visible() {
-    Load();
-    if (loaded_ && peer_ == nullptr) {
-        return false; // not shown since it loaded
-    }
-    return Realised().window->isVisible();
-}
-void Form::SetVisible(bool value) {
-    if (value) {
-        Show();
-    } else {
-        Hide();
-    }
-}
-int16_t Form::WindowState() {
-    return (Realised().window->windowState() & Qt::WindowMinimized) ? vbMinimized : vbNormal;
-}
-void Form::SetWindowState(int16_t value) {
-    qt::FormPeer& p = Realised();
-    QWidget* w = p.window.get();
+
+void FormPeer::SetWindowState(int16_t value) {
+    QWidget* w = window.get();
     if (value == vbMinimized) {
         platform::x11::ForgetRestore(w->internalWinId());
-        p.NotePlace();
-        p.minimisedByProgram = true;
-        p.ApplyDecorations();
+        NotePlace();
+        minimisedByProgram = true;
+        ApplyDecorations();
         w->setWindowState(w->windowState() | Qt::WindowMinimized);
     } else {
-        p.Unminimised();
+        Unminimised();
         w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
         if (w->isVisible()) {
             // Qt's cached state can be stale (the window manager's answers to an earlier
             // minimise and hide arrive late), and then Qt restores nothing: ask the window
             // manager itself, and keep asking while its answer leaves the window iconic.
             platform::x11::RestoreNormal(w->winId());
-            qt::RaiseWindow(w);
-            qt::ActivateWindow(w);
-            if (QWidget* front = p.Front(); front != w) {
-                qt::BringToFront(front);
+            RaiseWindow(w);
+            ActivateWindow(w);
+            if (QWidget* front = Front(); front != w) {
+                BringToFront(front);
             }
         }
     }
 }
-bool Form::Enabled() {
-    return Realised().window->isEnabled();
+
+Geometry FormPeer::Measured() {
+    return {.left = ToTwips(window->x()),
+            .top = ToTwips(window->y()),
+            .width = ToTwips(client->width()),
+            .height = ToTwips(client->height())};
 }
-void Form::SetEnabled(bool value) {
-    Realised().window->setEnabled(value);
+
+void FormPeer::Move(float left, float top) {
+    window->move(ToPixels(left), ToPixels(top));
 }
-float Form::Left() {
-    return qt::ToTwips(Realised().window->x());
+
+void FormPeer::Resize(float width, float height) {
+    FixSize(ToPixels(width), ToPixels(height));
 }
-void Form::SetLeft(float value) {
-    QWidget* w = Realised().window.get();
-    w->move(qt::ToPixels(value), w->y());
+
+int64_t FormPeer::Handle(bool make) {
+    return static_cast<int64_t>(make ? window->winId() : window->internalWinId());
 }
-float Form::Top() {
-    return qt::ToTwips(Realised().window->y());
-}
-void Form::SetTop(float value) {
-    QWidget* w = Realised().window.get();
-    w->move(w->x(), qt::ToPixels(value));
-}
-float Form::Width() {
-    return qt::ToTwips(Realised().client->width());
-}
-void Form::SetWidth(float value) {
-    qt::FormPeer& p = Realised();
-    p.FixSize(qt::ToPixels(value), p.client->height());
-}
-float Form::Height() {
-    return qt::ToTwips(Realised().client->height());
-}
-void Form::SetHeight(float value) {
-    qt::FormPeer& p = Realised();
-    p.FixSize(p.client->width(), qt::ToPixels(value));
-}
-void Form::Move(float left, float top) {
-    Realised().window->move(qt::ToPixels(left), qt::ToPixels(top));
-}
-int64_t Form::hWnd() {
-    return static_cast<int64_t>(Realised().window->winId());
-}
-int64_t Form::IconHandle() {
-    Realised();
-    return design_.Icon.empty() ? 0 : qt::IconHandleOf(qt::ToQString(design_.Icon));
-}
-Control* Form::ActiveControl() {
+
+Control* FormPeer::Focused() {
     // The window's focus widget: the control with the focus, or the one that gets it back when
     // the window is active again. It changes before LostFocus runs, so a LostFocus handler sees
     // the control the focus goes to.
-    const QWidget* focus = Realised().window->focusWidget();
+    const QWidget* focus = window->focusWidget();
     for (; focus != nullptr; focus = focus->parentWidget()) {
-        for (Control* c : controls_) {
-            if (c->peer_ != nullptr && c->peer_->widget == focus) {
+        for (Control* c : form.Controls()) {
+            if (Peer::Of(*c) != nullptr && Peer::Of(*c)->widget == focus) {
                 return c;
             }
         }
@@ -736,82 +642,27 @@ Control* Form::ActiveControl() {
     return nullptr;
 }
 
-void Form::PopupMenu(Menu& menu) {
-    qt::FormPeer& p = Realised();
-    qt::MenuPeer& mp = qt::FormPeer::Of(menu);
-    if (mp.menu == nullptr) {
-        throw core::RuntimeError(core::kInvalidCall); // an item without a menu of its own
-    }
-    p.popupActive = true;
+Menu* FormPeer::Popup(Menu& menu) {
+    MenuPeer& mp = static_cast<MenuPeer&>(*menu.Peer());
+    popupActive = true;
     QAction* chosen = mp.menu->exec(QCursor::pos());
-    p.popupActive = false;
-    if (chosen == nullptr || p.dead) {
+    popupActive = false;
+    if (chosen == nullptr || dead) {
+        return nullptr;
+    }
+    return static_cast<Menu*>(chosen->data().value<void*>());
+}
+
+void FormPeer::Foreground() {
+    QWidget* w = window.get();
+    if (QWidget* front = Front(); front != w) {
+        BringToFront(front);
         return;
     }
-    auto* item = static_cast<Menu*>(chosen->data().value<void*>());
-    if (item != nullptr && item->Click) {
-        qt::Dispatch([item] { item->Click(); });
-    }
+    RaiseWindow(w);
+    ActivateWindow(w);
 }
 
-void Form::SetTopmost(bool topmost) {
-    qt::FormPeer& p = Realised();
-    p.topmost = topmost;
-    p.ApplyFlags();
-}
-bool Form::Topmost() {
-    return Realised().topmost;
-}
-void Form::SetCloseEnabled(bool enabled) {
-    qt::FormPeer& p = Realised();
-    p.closeEnabled = enabled;
-    p.ApplyFlags();
-}
-bool Form::CloseEnabled() {
-    return Realised().closeEnabled && design_.ControlBox;
-}
-void Form::SetForeground() {
-    qt::FormPeer& p = Realised();
-    QWidget* w = p.window.get();
-    if (QWidget* front = p.Front(); front != w) {
-        qt::BringToFront(front);
-        return;
-    }
-    qt::RaiseWindow(w);
-    qt::ActivateWindow(w);
-}
-
-void Form::RaiseMouseMove(int16_t Button, int16_t Shift, float X, float Y) {
-    if (!loaded_ || (peer_ != nullptr && peer_->dead)) {
-        return;
-    }
-    qt::Dispatch([=, this] { Form_MouseMove(Button, Shift, X, Y); });
-}
-
-void Form::RaiseInitialize() {
-    if (!Ending()) {
-        Trapped([this] { Form_Initialize(); });
-    }
-}
-
-// ---- The form's drawing surface: its client area
-
-qt::Surface& Form::DrawingSurface() {
-    return *Realised().surface;
-}
-Color Form::ForeColor() {
-    return Realised().surface->fore;
-}
-void Form::SetForeColor(Color value) {
-    Realised().surface->fore = value;
-}
-int16_t Form::BorderStyle() {
-    Realised();
-    return design_.BorderStyle;
-}
-void Form::SetBorderStyle(int16_t value) {
-    Realised();
-    design_.BorderStyle = value;
-}
+} // namespace qt
 
 } // namespace ui

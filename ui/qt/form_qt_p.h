@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/menu.h"
+#include "ui/peer.h"
 #include "ui/qt/draw_surface_qt_p.h"
 #include "ui/qt/menu_qt_p.h"
 #include "ui/qt/peer_qt_p.h"
@@ -35,10 +37,12 @@ void BringToFront(QWidget* window);
 class TitleBar;
 
 // One loaded form with its widgets: its window, menu bar, client area and drawing surface.
-class FormPeer : public QObject {
+class FormPeer final : public QObject, public ui::FormPeer {
 public:
     explicit FormPeer(Form& realised);
     ~FormPeer() override;
+    // The peer of a form that has its widgets, or nullptr.
+    static FormPeer* Of(const Form* f) { return static_cast<FormPeer*>(f->Peer()); }
     Form& form;
     // Made when the window is first shown, so a start in the tray pays for no bar it does not
     // show; owned by the window, like the client area. Until then the top-level menus'
@@ -47,13 +51,11 @@ public:
     // The program's own title bar, where it draws one (OwnTitleBars): above the menu bar.
     TitleBar* titleBar = nullptr;
     ClientWidget* client = nullptr;
-    Surface* surface = nullptr;
+    qt::Surface* surface = nullptr;
     QPointer<QEventLoop> modalLoop;
     bool dead = false;          // unloading: no more events
     bool popupActive = false;   // a PopupMenu is open: its choice runs after it closes
     Control* focused = nullptr; // the control that last got the focus
-    bool topmost = false;
-    bool closeEnabled = true;
     // Minimised by the program: window managers that take a window without a minimise button
     // for one that cannot be minimised are told it can, until it is normal again.
     bool minimisedByProgram = false;
@@ -68,20 +70,21 @@ public:
     std::optional<platform::x11::Place> place;
     // Notes the place while the window is still mapped.
     void NotePlace();
+    // The drawing of picture areas drawn on before their widgets were built, until then.
+    std::map<const Control*, std::shared_ptr<qt::Surface>> unbuilt;
+    std::shared_ptr<qt::Surface> TakeUnbuiltSurface(const Control& picture);
 
     std::vector<std::unique_ptr<MenuPeer>> menus;
     // Last, so that it goes first: its widgets' last events still find the whole peer.
     std::unique_ptr<FormWindow> window;
 
-    // Takes the form's widgets away: no event reaches a handler from now on. `later` defers
-    // the deletion to the event loop (a handler of the form may be running).
-    static void Release(Form& form, bool later);
-    // Forgets the peers of the form's controls and menus (their widgets are going).
-    static void Forget(Form& form);
-    // The live peers behind a form, a control and a menu (loading the form first).
+    // The live peers behind a form, a control and a menu (loading the form and building its
+    // widgets first).
     static FormPeer& Of(Form& form);
     static Peer& Of(Control& control);
     static MenuPeer& Of(Menu& menu);
+    // Builds the peer of a loaded form: its window and menus.
+    static std::unique_ptr<FormPeer> Build(Form& form);
     int MenuBarHeight() const;
     // Makes the menu bar with the top-level menus' entries, once, and lays the window out on it.
     void RealiseMenuBar();
@@ -100,9 +103,32 @@ public:
     void CloseRequested();
     void FixSize(int clientWidth, int clientHeight);
     void Realise(Control& control);
-    // Builds every control's widget, once, in the design's order, then the tab order.
-    void RealiseControls();
     void BuildTabOrder();
+
+    // The form's state shown, and what only the window knows (form_qt.cpp).
+    void Changed(FormChange what) override;
+    // Builds every control's widget, once, in the design's order, then the tab order.
+    void BuildControls() override;
+    void Present(Form* ownerForm) override;
+    void ShowModeless() override;
+    void ShowModal() override;
+    bool InModal() override { return static_cast<bool>(modalLoop); }
+    void Hide() override;
+    bool Visible() override;
+    int16_t WindowState() override;
+    void SetWindowState(int16_t value) override;
+    Geometry Measured() override;
+    void Move(float left, float top) override;
+    void Resize(float width, float height) override;
+    int64_t Handle(bool make) override;
+    Control* Focused() override;
+    Menu* Popup(Menu& menu) override;
+    void Foreground() override;
+    Form* Owner() override { return owner; }
+    SurfacePeer& Surface() override { return *surface; }
+    SurfacePeer& UnbuiltSurface(Control& picture) override;
+    bool Dead() override { return dead; }
+    void Release(bool later) override;
 };
 
 // The height of a menu bar whose captions fit on one row, from the font's metrics.

@@ -159,22 +159,6 @@ QString CharacterOf(int16_t code) {
     return QString::fromStdU16String(core::cp932::Decode(bytes));
 }
 
-namespace {
-core::Text& PressedCharacter() {
-    static core::Text character;
-    return character;
-}
-} // namespace
-
-PressedCharacterScope::PressedCharacterScope(const QString& character)
-    : outer_(PressedCharacter()) {
-    PressedCharacter() = character.toStdU16String();
-}
-
-PressedCharacterScope::~PressedCharacterScope() {
-    PressedCharacter() = outer_;
-}
-
 // ---- Boxes that take only what code page 932 holds
 
 namespace {
@@ -202,11 +186,3 @@ void Cp932Validator::Reset(const QString& text) {
 }
 
 } // namespace ui::qt
-
-namespace ui {
-
-core::Text KeyPressCharacter() {
-    return qt::PressedCharacter();
-}
-
-} // namespace ui

@@ -30,19 +30,6 @@ std::vector<Pressed> CommittedPresses(const QString& commit);
 // The character whose code page 932 code is `code`.
 QString CharacterOf(int16_t code);
 
-// The character of the KeyPress running while it lives (KeyPressCharacter); a handler may
-// raise another KeyPress (a key stroke it sends), and each sees its own.
-class PressedCharacterScope {
-public:
-    explicit PressedCharacterScope(const QString& character);
-    PressedCharacterScope(const PressedCharacterScope&) = delete;
-    PressedCharacterScope& operator=(const PressedCharacterScope&) = delete;
-    ~PressedCharacterScope();
-
-private:
-    core::Text outer_;
-};
-
 // The validator of a single-line box declared Cp932Only: it refuses a change that brings in
 // a character code page 932 lacks, so the box undoes the insertion and says so
 // (inputRejected). Text set by code resets what it compares with.

@@ -92,11 +92,4 @@ void MenuPeer::Changed(MenuChange what) {
 
 } // namespace qt
 
-Menu::~Menu() {
-    qt::MenuPeer::ForgetTrayMenu(*this);
-    if (peer_ != nullptr) {
-        qt::FormPeer::Release(*form_, false);
-    }
-}
-
 } // namespace ui

@@ -26,86 +26,61 @@
 
 namespace ui::qt {
 
-void Dispatch(const std::function<void()>& handler) {
-    if (Ending()) {
-        return;
-    }
-    Trapped(handler);
-}
-
-Color DefaultForeColor(ControlKind kind) {
-    const bool entry = kind == ControlKind::TextBox || kind == ControlKind::ComboBox ||
-                       kind == ControlKind::ListBox;
-    return SystemColor(entry ? COLOR_WINDOWTEXT : COLOR_BTNTEXT);
-}
-
-Color DefaultBackColor(ControlKind kind) {
-    const bool entry = kind == ControlKind::TextBox || kind == ControlKind::ComboBox ||
-                       kind == ControlKind::ListBox;
-    return SystemColor(entry ? COLOR_WINDOW : COLOR_BTNFACE);
-}
-
-// An event's handler: an array member raises its array's, with its Index first. The handler
-// may change what it takes by reference (KeyCode, KeyAscii), so the arguments pass as given.
-template <auto Own, auto Arrayed, class... A> void Peer::Raise(A&&... args) {
-    Control* c = &control;
-    Dispatch([c, &args...] {
-        if (c->array_ != nullptr) {
-            if (c->array_->*Arrayed) {
-                (c->array_->*Arrayed)(c->index_, args...);
-            }
-        } else if (c->*Own) {
-            (c->*Own)(args...);
-        }
-    });
-}
-
-// The widgets of each kind, built from the design row and what code has set since the form
-// loaded (the state record: the design's values when nothing was).
+// The widgets of each kind, built from the state record (the design's values at the load, and
+// what code has set since); the user's edits go back into it while the form holds the peer
+// (widgets being deleted after an unload may still signal, when the form has loaded again).
 
 Peer::Built Peer::BuildLabel(QWidget* parent) {
     const Design& d = control.DesignRow();
+    const ControlState& st = control.State();
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
-    l->setText(ToQString(control.state_.text));
-    l->setAlignment(HorizontalAlignment(d.Alignment) | Qt::AlignTop);
+    l->setText(ToQString(st.text));
+    l->setAlignment(HorizontalAlignment(st.alignment) | Qt::AlignTop);
     if (d.BorderStyle == vbFixedSingle) {
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     }
     // The usual background is the container's own face: only a colour of the design is
     // painted, so labels sit on frames without a patch.
-    l->setAutoFillBackground(d.BackStyle != vbTransparent && control.state_.back.has_value());
+    l->setAutoFillBackground(d.BackStyle != vbTransparent && st.back.has_value());
     return {.widget = l, .windowless = true};
 }
 
 Peer::Built Peer::BuildCommandButton(QWidget* parent) {
-    auto* b = new QPushButton(ToQString(control.state_.text), parent);
+    auto* b = new QPushButton(ToQString(control.State().text), parent);
     b->setAutoDefault(false);
-    QObject::connect(b, &QPushButton::clicked, this,
-                     [this] { Raise<&Control::Click, &ControlArrayEvents::Click>(); });
+    QObject::connect(b, &QPushButton::clicked, this, [this] { control.RaiseClick(); });
     return {.widget = b, .focusable = true};
 }
 
 Peer::Built Peer::BuildFrame(QWidget* parent) {
-    return {.widget = new FrameWidget(ToQString(control.state_.text), parent)};
+    return {.widget = new FrameWidget(ToQString(control.State().text), parent)};
 }
 
 Peer::Built Peer::BuildTextBox(QWidget* parent) {
     const Design& d = control.DesignRow();
+    const ControlState& st = control.State();
     if (d.MultiLine) {
         auto* e = new QPlainTextEdit(parent);
         e->setPlainText(ToEditor(d.Text));
-        e->setReadOnly(d.Locked);
+        e->setReadOnly(st.locked);
         if (d.BorderStyle == vbBSNone) {
             e->setFrameShape(QFrame::NoFrame);
         }
+        // The text as the editor holds it, its line ends made CR LF.
+        control.Edited(FromEditor(e->toPlainText()));
+        QObject::connect(e, &QPlainTextEdit::textChanged, this, [this, e] {
+            if (!owner.dead) {
+                control.Edited(FromEditor(e->toPlainText()));
+            }
+        });
         return {.widget = e, .focusable = true};
     }
     auto* e = new QLineEdit(ToQString(d.Text), parent);
-    e->setReadOnly(d.Locked);
+    e->setReadOnly(st.locked);
     e->setFrame(d.BorderStyle != vbBSNone);
-    e->setAlignment(HorizontalAlignment(d.Alignment) | Qt::AlignVCenter);
+    e->setAlignment(HorizontalAlignment(st.alignment) | Qt::AlignVCenter);
     e->setCursorPosition(0);
     if (d.Cp932Only) {
         cp932 = new Cp932Validator(e);
@@ -113,13 +88,19 @@ Peer::Built Peer::BuildTextBox(QWidget* parent) {
         e->setValidator(cp932);
         QObject::connect(e, &QLineEdit::inputRejected, this, [] { Dispatch([] { Beep(); }); });
     }
-    if (control.state_.textSet) {
+    if (st.textSet) {
         // As the text set by code would have been: the caret after it.
         if (cp932 != nullptr) {
-            cp932->Reset(ToQString(control.state_.text));
+            cp932->Reset(ToQString(st.text));
         }
-        e->setText(ToQString(control.state_.text));
+        e->setText(ToQString(st.text));
     }
+    control.Edited(FromQString(e->text()));
+    QObject::connect(e, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!owner.dead) {
+            control.Edited(FromQString(text));
+        }
+    });
     return {.widget = e, .focusable = true};
 }
 
@@ -127,43 +108,48 @@ Peer::Built Peer::BuildComboBox(QWidget* parent) {
     auto* b = new QComboBox(parent);
     b->setEditable(false);
     b->setStyle(SlimCombos());
-    for (const core::Text& item : control.DesignRow().List) {
+    for (const core::Text& item : control.State().list) {
         b->addItem(ToQString(item));
     }
-    b->setCurrentIndex(control.state_.listIndex);
-    QObject::connect(b, &QComboBox::activated, this,
-                     [this](int) { Raise<&Control::Click, &ControlArrayEvents::Click>(); });
+    b->setCurrentIndex(control.State().listIndex);
+    QObject::connect(b, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!owner.dead) {
+            control.Chosen(static_cast<int16_t>(index));
+        }
+    });
+    QObject::connect(b, &QComboBox::activated, this, [this](int) { control.RaiseClick(); });
     return {.widget = b, .focusable = true};
 }
 
 Peer::Built Peer::BuildCheckBox(QWidget* parent) {
-    const ControlState& st = control.state_;
+    const ControlState& st = control.State();
     auto* b = new CheckWidget(ToQString(st.text), parent);
     b->setTristate(true);
     b->setCheckState(ToCheckState(st.value));
     b->setAutoFillBackground(st.back.has_value());
-    QObject::connect(b, &QCheckBox::clicked, this,
-                     [this] { Raise<&Control::Click, &ControlArrayEvents::Click>(); });
+    QObject::connect(b, &QCheckBox::stateChanged, this, [this](int state) {
+        if (!owner.dead) {
+            control.Ticked(ValueOf(static_cast<Qt::CheckState>(state)));
+        }
+    });
+    QObject::connect(b, &QCheckBox::clicked, this, [this] { control.RaiseClick(); });
     return {.widget = b, .focusable = true};
 }
 
 Peer::Built Peer::BuildPictureBox(QWidget* parent) {
-    auto* s = new SurfaceWidget(parent, std::move(control.surface_));
-    control.surface_ = nullptr;
-    s->setFrameStyle(control.DesignRow().BorderStyle == vbBSNone
-                         ? QFrame::NoFrame
-                         : (QFrame::Panel | QFrame::Sunken));
+    auto* s = new SurfaceWidget(parent, owner.TakeUnbuiltSurface(control));
+    s->setFrameStyle(control.State().borderStyle == vbBSNone ? QFrame::NoFrame
+                                                             : (QFrame::Panel | QFrame::Sunken));
     s->setAutoFillBackground(true);
     surfaceWidget = s;
     return {.widget = s};
 }
 
 Peer::Built Peer::BuildImage(QWidget* parent) {
-    const Design& d = control.DesignRow();
+    const ControlState& st = control.State();
     auto* l = new QLabel(parent);
-    picturePath = d.Picture;
-    if (!d.Picture.empty()) {
-        l->setPixmap(QPixmap(ToQString(d.Picture)));
+    if (!st.picture.empty()) {
+        l->setPixmap(QPixmap(ToQString(st.picture)));
     }
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return {.widget = l, .windowless = true};
@@ -171,12 +157,16 @@ Peer::Built Peer::BuildImage(QWidget* parent) {
 
 Peer::Built Peer::BuildListBox(QWidget* parent) {
     auto* l = new QListWidget(parent);
-    for (const core::Text& item : control.DesignRow().List) {
+    for (const core::Text& item : control.State().list) {
         l->addItem(ToQString(item));
     }
     l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QObject::connect(l, &QListWidget::itemClicked, this,
-                     [this] { Raise<&Control::Click, &ControlArrayEvents::Click>(); });
+    QObject::connect(l, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!owner.dead) {
+            control.Chosen(static_cast<int16_t>(row));
+        }
+    });
+    QObject::connect(l, &QListWidget::itemClicked, this, [this] { control.RaiseClick(); });
     return {.widget = l, .focusable = true};
 }
 
@@ -211,27 +201,25 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
     setParent(widget); // the peer goes with its widget
     // What every kind takes alike: place, font, colours, state, tip, focus and mouse.
     const Design& d = c.DesignRow();
-    const ControlState& st = c.state_;
-    widget->setGeometry(ToPixels(d.Left), ToPixels(d.Top), ToPixels(d.Width), ToPixels(d.Height));
-    if (d.Font) {
-        widget->setFont(ToQFont(*d.Font));
+    const ControlState& st = c.State();
+    ApplyGeometry();
+    if (st.font) {
+        widget->setFont(ToQFont(*st.font));
     }
     if (surfaceWidget != nullptr) {
         surfaceWidget->surface->font = widget->font();
     }
-    ApplyColors(st.fore.value_or(DefaultForeColor(c.Kind())),
-                st.back.value_or(DefaultBackColor(c.Kind())));
+    ApplyColors();
     widget->setEnabled(st.enabled);
     widget->setHidden(!st.visible);
-    if (!d.ToolTipText.empty()) {
-        widget->setToolTip(ToQString(d.ToolTipText));
+    if (!st.toolTipText.empty()) {
+        widget->setToolTip(ToQString(st.toolTipText));
     }
     widget->setFocusPolicy(!built.focusable ? Qt::NoFocus
                            : d.TabStop      ? Qt::StrongFocus
                                             : Qt::ClickFocus);
     // Moves without a button reach only controls that have a MouseMove handler.
-    widget->setMouseTracking(static_cast<bool>(c.MouseMove) ||
-                             (c.array_ != nullptr && static_cast<bool>(c.array_->MouseMove)));
+    widget->setMouseTracking(c.HandlesMouseMove());
     widget->installEventFilter(this);
     if (built.windowless) {
         // Labels and images are painted on their container, beneath every windowed control.
@@ -240,30 +228,6 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
 }
 
 Peer::~Peer() = default;
-
-void Peer::ApplyColors(Color foreColor, Color backColor) {
-    fore = foreColor;
-    back = backColor;
-    QPalette pal = widget->palette();
-    const QColor f = ToQColor(fore);
-    const QColor b = ToQColor(back);
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        if (g != QPalette::Disabled) {
-            pal.setColor(g, QPalette::WindowText, f);
-            pal.setColor(g, QPalette::Text, f);
-            pal.setColor(g, QPalette::ButtonText, f);
-        }
-        pal.setColor(g, QPalette::Window, b);
-        pal.setColor(g, QPalette::Base, b);
-        pal.setColor(g, QPalette::Button, b);
-    }
-    widget->setPalette(pal);
-    if (surfaceWidget != nullptr) {
-        surfaceWidget->surface->fore = fore;
-        surfaceWidget->surface->back = back;
-    }
-    widget->update();
-}
 
 void Peer::ClickAsUser() {
     if (!widget->isEnabled() || !widget->isVisible()) {
@@ -274,13 +238,13 @@ void Peer::ClickAsUser() {
         if (Control* left = owner.focused; left != nullptr && left != &control) {
             // An inactive window gets them only when it is activated: leave the control now.
             owner.focused = &control;
-            if (left->peer_ != nullptr) {
-                left->peer_->Raise<&Control::LostFocus, &ControlArrayEvents::LostFocus>();
+            if (left->Peer() != nullptr) {
+                left->RaiseLostFocus();
             }
         }
     }
     if (!owner.dead && widget->isEnabled()) {
-        Raise<&Control::Click, &ControlArrayEvents::Click>();
+        control.RaiseClick();
     }
 }
 
@@ -299,10 +263,7 @@ bool Peer::AskKeyPress(const Pressed& pressed, int16_t& keyAscii) {
     // The handler may unload the form or delete the control: only locals are read after it.
     const QPointer<QWidget> alive = widget;
     Form* form = &control.Parent();
-    {
-        const PressedCharacterScope scope(pressed.character);
-        Raise<&Control::KeyPress, &ControlArrayEvents::KeyPress>(keyAscii);
-    }
+    control.RaiseKeyPress(keyAscii, pressed.character.toStdU16String());
     return !alive.isNull() && form->IsLoaded() && !Ending();
 }
 
@@ -317,7 +278,7 @@ bool Peer::OnKey(QKeyEvent* e) {
     Form* form = &control.Parent();
     int16_t keyCode = VirtualKeyOf(key);
     if (keyCode != 0) {
-        Raise<&Control::KeyDown, &ControlArrayEvents::KeyDown>(keyCode, ShiftOf(m));
+        control.RaiseKeyDown(keyCode, ShiftOf(m));
         if (alive.isNull() || !form->IsLoaded() || Ending()) {
             return true;
         }
@@ -418,7 +379,7 @@ bool Peer::eventFilter(QObject* watched, QEvent* event) {
             return false; // back from a pop-up or from another window: the same focus
         }
         formPeer->focused = &control;
-        Raise<&Control::GotFocus, &ControlArrayEvents::GotFocus>();
+        control.RaiseGotFocus();
         return false;
     }
     case QEvent::FocusOut: {
@@ -428,7 +389,7 @@ bool Peer::eventFilter(QObject* watched, QEvent* event) {
         }
         if (formPeer->focused == &control) {
             formPeer->focused = nullptr;
-            Raise<&Control::LostFocus, &ControlArrayEvents::LostFocus>();
+            control.RaiseLostFocus();
         }
         return false;
     }
@@ -438,9 +399,8 @@ bool Peer::eventFilter(QObject* watched, QEvent* event) {
         return OnInputMethod(static_cast<QInputMethodEvent*>(event));
     case QEvent::MouseMove: {
         auto* m = static_cast<QMouseEvent*>(event);
-        Raise<&Control::MouseMove, &ControlArrayEvents::MouseMove>(
-            ButtonsOf(m->buttons()), ShiftOf(m->modifiers()), ToTwips(m->position().x()),
-            ToTwips(m->position().y()));
+        control.RaiseMouseMove(ButtonsOf(m->buttons()), ShiftOf(m->modifiers()),
+                               ToTwips(m->position().x()), ToTwips(m->position().y()));
         return false;
     }
     case QEvent::MouseButtonRelease: {
@@ -450,7 +410,7 @@ bool Peer::eventFilter(QObject* watched, QEvent* event) {
         if ((k == ControlKind::Label || k == ControlKind::Frame || k == ControlKind::Image ||
              k == ControlKind::PictureBox) &&
             m->button() == Qt::LeftButton && widget->rect().contains(m->position().toPoint())) {
-            Raise<&Control::Click, &ControlArrayEvents::Click>();
+            control.RaiseClick();
         }
         return false;
     }

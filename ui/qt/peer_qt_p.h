@@ -1,5 +1,5 @@
-// The peer behind a control: its widget, built from the design row and the state record, and
-// the filter that turns Qt's events into the control's events; and the one dispatch of events.
+// The peer behind a control: its widget, built from the state record and told what changed in
+// it (controls_qt.cpp), and the filter that turns Qt's events into the control's events.
 #pragma once
 
 #include <QObject>
@@ -12,6 +12,7 @@
 #include "ui/controls.h"
 #include "ui/design.h"
 #include "ui/form.h"
+#include "ui/peer.h"
 #include "ui/qt/keyboard_qt_p.h"
 #include "ui/qt/widgets_qt_p.h"
 
@@ -22,32 +23,36 @@ namespace ui::qt {
 
 class FormPeer;
 
-// Runs an event's handler inside the error trap, unless an error is being reported.
-void Dispatch(const std::function<void()>& handler);
-
-// The colours a control of the kind has when its design gives none.
-Color DefaultForeColor(ControlKind kind);
-Color DefaultBackColor(ControlKind kind);
-
-// One realised control: its widget, built from the design row and the state record, and the
-// filter that turns Qt events into its events.
-class Peer : public QObject {
+// One realised control: its widget, built from the state record, and the filter that turns Qt
+// events into its events.
+class Peer final : public QObject, public ControlPeer {
 public:
     Peer(Control& c, FormPeer& formPeer, QWidget* parent);
     ~Peer() override;
+    // The peer of a control whose form has its widgets, or nullptr.
+    static Peer* Of(const Control& c) { return static_cast<Peer*>(c.Peer()); }
     Control& control;
     FormPeer& owner;
     QWidget* widget = nullptr;              // owned by its parent widget, and owning the peer
     SurfaceWidget* surfaceWidget = nullptr; // picture areas
-    int32_t horizontalExtent = 0;           // list boxes
-    core::Text picturePath;                 // images
     Cp932Validator* cp932 = nullptr;        // single-line boxes declared Cp932Only
 
-    void ApplyColors(Color foreColor, Color backColor);
-    Color fore = 0;
-    Color back = 0;
     // A button clicked as the user would: the focus moves to it, then Click runs.
     void ClickAsUser();
+
+    // The control's state shown (controls_qt.cpp).
+    void Changed(ControlChange what) override;
+    void ItemRemoved(int16_t index) override;
+    Geometry Measured() override;
+    ui::Font ShownFont() override;
+    bool Shown() override;
+    void Focus() override;
+    int64_t Handle(bool make) override;
+    void Refresh() override;
+    TextSelection Selection() override;
+    void Select(int start, int length) override;
+    core::Text SelectedText() override;
+    SurfacePeer& Surface() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +74,12 @@ private:
     Built BuildPictureBox(QWidget* parent);
     Built BuildImage(QWidget* parent);
     Built BuildListBox(QWidget* parent);
+    // The state's colours on the widget's palette (and a picture area's drawing).
+    void ApplyColors();
+    void ApplyGeometry();
+    void ApplyText();
+    // List boxes: every row as wide as the horizontal extent.
+    void ApplyExtent();
     bool OnKey(QKeyEvent* event);
     bool OnInputMethod(QInputMethodEvent* event);
     // Raises KeyPress for one character; false when the control or its form went away, or
@@ -76,8 +87,6 @@ private:
     bool AskKeyPress(const Pressed& pressed, int16_t& keyAscii);
     // Sends the event to the widget past this filter.
     void Resend(QEvent& event);
-    // Runs the control's own handler of an event, or its array's with the member's Index.
-    template <auto Own, auto Arrayed, class... A> void Raise(A&&... args);
 };
 
 } // namespace ui::qt

@@ -27,8 +27,10 @@
 #include "platform/icon_requests_qt.h"
 #include "ui/error_trap.h"
 #include "ui/form.h"
+#include "ui/peer.h"
+#include "ui/qt/form_qt_p.h"
+#include "ui/qt/menu_qt_p.h"
 #include "ui/qt/platform_hooks_qt_p.h"
-#include "ui/qt/registry_qt_p.h"
 #include "ui/qt/services_qt_p.h"
 #include "ui/qt/widgets_qt_p.h"
 #include "ui/services.h"
@@ -262,10 +264,6 @@ QString qt::BaseStyleName() {
     return style->name();
 }
 
-bool qt::QuitWhenNoFormIsLoaded() {
-    return running;
-}
-
 void qt::ReleaseDrawingMemory() {
     // A closed window's pixmaps are dropped (the windows still shown draw theirs again once),
     // and the heap's free pages, which the many small images of a window leave scattered, go
@@ -277,6 +275,22 @@ void qt::ReleaseDrawingMemory() {
 bool ToolkitStarted() {
     return application != nullptr;
 }
+
+namespace {
+// Forms realised on Qt Widgets.
+class WidgetRealisation final : public Realisation {
+public:
+    bool Started() override { return ToolkitStarted(); }
+    std::unique_ptr<FormPeer> Realise(Form& form) override { return qt::FormPeer::Build(form); }
+    void Unloaded(Form& form) override {
+        (void)form;
+        if (running && !AnyFormIsLoaded()) {
+            QCoreApplication::quit();
+        }
+    }
+    void MenuGoing(const Menu& menu) override { qt::MenuPeer::ForgetTrayMenu(menu); }
+};
+} // namespace
 
 void StartToolkit(int& argc, char** argv) {
     if (application != nullptr) {
@@ -295,6 +309,8 @@ void StartToolkit(int& argc, char** argv) {
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), gothicP);
     QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), gothic);
     QFont::insertSubstitutions(QStringLiteral("MS Gothic"), gothic);
+    static WidgetRealisation realisation;
+    SetRealisation(&realisation);
     qt::InstallDefaultServices();
     qt::InstallPlatformHooks();
 }
@@ -313,7 +329,7 @@ int RunProgram(int& argc, char** argv, const std::function<void()>& startUp) {
     Trapped(startUp);
     // A program whose start-up left no form loaded has ended.
     int code = 0;
-    if (qt::AnyFormIsLoaded()) {
+    if (AnyFormIsLoaded()) {
         running = true;
         code = QApplication::exec();
         running = false;

@@ -8,8 +8,6 @@ class QStyle;
 
 namespace ui::qt {
 
-// True while RunProgram's loop runs: unloading the last form then ends it.
-bool QuitWhenNoFormIsLoaded();
 // The application's style: BASE (which it takes over) with the extension buttons' arrows read
 // without loading the image plugins.
 QStyle* MakeApplicationStyle(QStyle* base);

@@ -43,11 +43,15 @@ void Follow(const QAction& from, QAction& to) {
 } // namespace
 
 QMenu* MenuPeer::TrayMenuFor(Form& form) {
-    const auto found = TrayMenus().find(&form);
-    if (found == TrayMenus().end()) {
+    Menu* named = form.TrayMenu();
+    if (named == nullptr) {
         return nullptr;
     }
-    TrayMenu& tray = found->second;
+    TrayMenu& tray = TrayMenus()[&form];
+    if (tray.source != named) {
+        tray.source = named;
+        tray.stale = true;
+    }
     if (!tray.mirror) {
         tray.mirror = std::make_unique<QMenu>();
     }
@@ -101,11 +105,4 @@ void MenuPeer::ForgetTrayMenu(const Menu& menu) {
 }
 
 } // namespace qt
-
-void SetTrayMenu(Form& form, Menu& menu) {
-    qt::TrayMenu& tray = qt::TrayMenus()[&form];
-    tray.source = &menu;
-    tray.stale = true;
-}
-
 } // namespace ui
