@@ -127,11 +127,18 @@ Peer::Built Peer::BuildCheckBox(QWidget* parent) {
     b->setTristate(true);
     b->setCheckState(ToCheckState(st.value));
     b->setAutoFillBackground(st.back.has_value());
-    QObject::connect(b, &QCheckBox::stateChanged, this, [this](int state) {
+    const auto ticked = [this](Qt::CheckState state) {
         if (!owner.dead) {
-            control.Ticked(ValueOf(static_cast<Qt::CheckState>(state)));
+            control.Ticked(ValueOf(state));
         }
-    });
+    };
+    // The same signal under the name each Qt release gives it (6.7 renamed it).
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    QObject::connect(b, &QCheckBox::checkStateChanged, this, ticked);
+#else
+    QObject::connect(b, &QCheckBox::stateChanged, this,
+                     [ticked](int state) { ticked(static_cast<Qt::CheckState>(state)); });
+#endif
     QObject::connect(b, &QCheckBox::clicked, this, [this] { control.RaiseClick(); });
     return {.widget = b, .focusable = true};
 }
