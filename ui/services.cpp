@@ -1,5 +1,5 @@
-// The message-box and beep services before the toolkit and their seams, and the services that
-// need no toolkit: letting waiting events run, ending the process.
+// The message-box, beep and desktop services before the toolkit and their seams, and the
+// services that need no toolkit: letting waiting events run, ending the process.
 #include "ui/services.h"
 
 #include <cstdio>
@@ -29,8 +29,18 @@ public:
     void Beep() override { NoToolkit("beep", Text()); }
 };
 
+// What a program without a display would see: the screen Qt assumes when it has none.
+class NoToolkitDesktop final : public DesktopService {
+public:
+    float TwipsPerPixel(bool) override { return 15.0f; }
+    int ScreenPixels(bool horizontal) override { return horizontal ? 1024 : 768; }
+    void SendTab() override {}
+    Text ClipboardText() override { return Text(); }
+};
+
 using BoxesSeam = platform::ServiceSeam<MessageBoxService, MakeNoToolkitMessageBoxes>;
 using BeepSeam = platform::ServiceSeam<BeepService, MakeNoToolkitBeep>;
+using DesktopSeam = platform::ServiceSeam<DesktopService, MakeNoToolkitDesktop>;
 
 } // namespace
 
@@ -39,6 +49,9 @@ std::unique_ptr<MessageBoxService> MakeNoToolkitMessageBoxes() {
 }
 std::unique_ptr<BeepService> MakeNoToolkitBeep() {
     return std::make_unique<NoToolkitBeep>();
+}
+std::unique_ptr<DesktopService> MakeNoToolkitDesktop() {
+    return std::make_unique<NoToolkitDesktop>();
 }
 
 MessageBoxService& CurrentMessageBoxService() {
@@ -53,6 +66,12 @@ void SetMessageBoxService(MessageBoxService* service) {
 void SetBeepService(BeepService* service) {
     BeepSeam::Set(service);
 }
+DesktopService& CurrentDesktopService() {
+    return DesktopSeam::Current();
+}
+void SetDesktopService(DesktopService* service) {
+    DesktopSeam::Set(service);
+}
 
 int MsgBox(const Text& prompt, int32_t buttons, const Text& title) {
     return CurrentMessageBoxService().Show(prompt, buttons, title);
@@ -60,6 +79,29 @@ int MsgBox(const Text& prompt, int32_t buttons, const Text& title) {
 
 void Beep() {
     CurrentBeepService().Beep();
+}
+
+void SendTab() {
+    CurrentDesktopService().SendTab();
+}
+
+float Screen::TwipsPerPixelX() {
+    return CurrentDesktopService().TwipsPerPixel(true);
+}
+float Screen::TwipsPerPixelY() {
+    return CurrentDesktopService().TwipsPerPixel(false);
+}
+float Screen::Width() {
+    return static_cast<float>(CurrentDesktopService().ScreenPixels(true)) *
+           Screen::TwipsPerPixelX();
+}
+float Screen::Height() {
+    return static_cast<float>(CurrentDesktopService().ScreenPixels(false)) *
+           Screen::TwipsPerPixelY();
+}
+
+Text ClipboardText() {
+    return CurrentDesktopService().ClipboardText();
 }
 
 void DoEvents() {

@@ -1,7 +1,7 @@
 // Global services of the window toolkit that library routines and windows call directly:
-// message boxes, the beep, one Tab stroke, letting waiting events run, the screen's metrics,
-// the clipboard's text and ending the process. Each sits behind a seam so tests can record and
-// answer.
+// message boxes, the beep, the desktop (the screen's metrics, one Tab stroke, the clipboard's
+// text), letting waiting events run and ending the process. The first three sit behind seams
+// of the one service shape, which the toolkit's start fills and tests may answer.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +73,30 @@ void Beep();
 
 // Lets the waiting window events run once.
 void DoEvents();
+
+// The desktop the windows sit on: the screen's size and scale, the keyboard's Tab and the
+// clipboard. Before the toolkit has started: a screen of 1024 x 768 pixels at 96 DPI, a Tab
+// that reaches nothing and an empty clipboard; the toolkit's start installs its own.
+class DesktopService {
+public:
+    DesktopService() = default;
+    DesktopService(const DesktopService&) = delete;
+    DesktopService& operator=(const DesktopService&) = delete;
+    virtual ~DesktopService() = default;
+    // Twips per pixel across (horizontal) or down: 1440 / the logical DPI.
+    virtual float TwipsPerPixel(bool horizontal) = 0;
+    // The primary screen's width (horizontal) or height in pixels.
+    virtual int ScreenPixels(bool horizontal) = 0;
+    // One Tab stroke to the focused window (see SendTab).
+    virtual void SendTab() = 0;
+    // The clipboard's text; empty when it holds none.
+    virtual Text ClipboardText() = 0;
+};
+std::unique_ptr<DesktopService> MakeNoToolkitDesktop();
+// The service the functions below use: the installed one (not owned), else the toolkit-less
+// one; nullptr restores that.
+DesktopService& CurrentDesktopService();
+void SetDesktopService(DesktopService* service);
 
 // Sends one Tab stroke to the focused window: the focus moves at once (before SendTab
 // returns) to the next control in tab order that can take it, skipping disabled controls,

@@ -114,6 +114,31 @@ public:
     void Beep() override { QApplication::beep(); }
 };
 
+// The primary screen's metrics, the Tab as a real key event to the focused widget, and the
+// clipboard's text.
+class QtDesktop : public DesktopService {
+public:
+    float TwipsPerPixel(bool horizontal) override { return ui::TwipsPerPixel(horizontal); }
+    int ScreenPixels(bool horizontal) override {
+        const QSize size = ScreenSize();
+        return horizontal ? size.width() : size.height();
+    }
+    void SendTab() override {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr) {
+            return;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focus, &release);
+    }
+    Text ClipboardText() override {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        return clipboard != nullptr ? qt::FromQString(clipboard->text()) : Text();
+    }
+};
+
 } // namespace
 
 namespace qt {
@@ -124,38 +149,11 @@ MessageBoxService& ToolkitMessageBoxes() {
 
 void InstallDefaultServices() {
     static QtBeep beep;
+    static QtDesktop desktop;
     SetMessageBoxService(&ToolkitMessageBoxes());
     SetBeepService(&beep);
+    SetDesktopService(&desktop);
 }
 } // namespace qt
-
-float Screen::TwipsPerPixelX() {
-    return TwipsPerPixel(true);
-}
-float Screen::TwipsPerPixelY() {
-    return TwipsPerPixel(false);
-}
-float Screen::Width() {
-    return static_cast<float>(ScreenSize().width()) * TwipsPerPixelX();
-}
-float Screen::Height() {
-    return static_cast<float>(ScreenSize().height()) * TwipsPerPixelY();
-}
-
-void SendTab() {
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr) {
-        return;
-    }
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(focus, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(focus, &release);
-}
-
-Text ClipboardText() {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard != nullptr ? qt::FromQString(clipboard->text()) : Text();
-}
 
 } // namespace ui

@@ -1,4 +1,4 @@
-// The toolkit's own message boxes and beep, installed at its start.
+// The toolkit's own message boxes, beep and desktop, installed at its start.
 #pragma once
 
 #include "ui/services.h"
