@@ -48,6 +48,14 @@ end_program() {
     wait "$APP_PID" 2>/dev/null || true
 }
 
+# An event today for the checks that need the event window at the start: the look-ahead of
+# CHECK:0 is the day itself, and a check running into midnight starts the program on the day
+# after the one it began on, which then has an event as well.
+put_event_today() {
+    put_event "$(day_key 0)" "Today"
+    put_event "$(day_key 1)" "Today"
+}
+
 # --- What X tells ------------------------------------------------------------------------
 
 wm_state() {
@@ -715,7 +723,7 @@ printf 'CHECK:0\r\nSTART:0\r\n' >"$EVENT_DIR/Soravintheque.Ini"
 case $check in
 launcher)
     [[ $shell != xfce* ]] || { echo "PASS: $shell: xfce4-panel's menu has no search"; exit 0; }
-    put_event "$(day_key 0)" "Today"
+    put_event_today
     check_launcher
     ;;
 tray_menu)
@@ -727,14 +735,14 @@ tray_menu)
     check_tray_menu
     ;;
 round_trips | tray_off_on | dialogs)
-    put_event "$(day_key 0)" "Today"
+    put_event_today
     start_program
     event_window 150 >/dev/null || fail "the event window did not appear"
     [[ $SHELL_TRAY == none ]] || wait_for 150 tray_icon_there || fail "no tray icon"
     "check_$check"
     ;;
 modal)
-    put_event "$(day_key 0)" "Today"
+    put_event_today
     check_modal
     ;;
 log_on) check_log_on ;;
