@@ -4,6 +4,12 @@
 # folder of its own. Every process started here is ended on exit, and every wait is bounded.
 set -euo pipefail
 
+# The day a check starts on is the day it ends on: the clock the program and the checks read
+# is put near midday, in a time zone of the run's own as far east or west of UTC as that takes
+# (the program, date(1) and libfaketime all follow TZ), so a run crossing midnight in UTC never
+# finds the event it wrote for a day already past.
+export TZ="SORA$((10#$(date -u +%H) - 12))"
+
 SORA_EXE=${1:?usage: $0 PATH-TO-soravintheque [PATH-TO-fake_sni_watcher]}
 SORA_SNI_WATCHER=${2:-}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/sora-system-XXXXXX")
