@@ -14,7 +14,7 @@
 #include "tests/support/gui_support.h"
 #include "tests/support/native_qt.h"
 #include "ui/form.h"
-#include "ui/qt/title_bar_p.h"
+#include "ui/qt/title_bar_qt_p.h"
 
 namespace {
 

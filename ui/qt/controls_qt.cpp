@@ -1,5 +1,7 @@
 // Controls on Qt widgets: each change of a control's state record shown on its widget, and what
 // only the widget can answer (its measured place, its font, the selection, the handle).
+#include "ui/qt/controls_qt_p.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,11 +24,56 @@
 
 namespace ui::qt {
 
-void Peer::ApplyColors() {
-    const ControlState& st = control.State();
-    const Color fore = st.fore.value_or(DefaultForeColor(control.Kind()));
-    const Color back = st.back.value_or(DefaultBackColor(control.Kind()));
-    QPalette pal = widget->palette();
+namespace {
+
+void ApplyText(Peer& peer) {
+    const QString text = ToQString(peer.control.State().text);
+    switch (peer.control.Kind()) {
+    case ControlKind::Label:
+        static_cast<QLabel*>(peer.widget)->setText(text);
+        break;
+    case ControlKind::CommandButton:
+        static_cast<QPushButton*>(peer.widget)->setText(text);
+        break;
+    case ControlKind::Frame:
+        static_cast<QGroupBox*>(peer.widget)->setTitle(text);
+        break;
+    case ControlKind::CheckBox:
+        static_cast<QCheckBox*>(peer.widget)->setText(text);
+        break;
+    case ControlKind::TextBox:
+        if (auto* e = qobject_cast<QLineEdit*>(peer.widget)) {
+            if (peer.cp932 != nullptr) {
+                peer.cp932->Reset(text); // code's text is taken as it is
+            }
+            e->setText(text);
+        } else {
+            static_cast<QPlainTextEdit*>(peer.widget)
+                ->setPlainText(ToEditor(peer.control.State().text));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ApplyExtent(Peer& peer) {
+    // The list scrolls sideways over the extent: every row is made that wide.
+    auto* l = static_cast<QListWidget*>(peer.widget);
+    const int32_t extent = peer.control.State().horizontalExtent;
+    for (int i = 0; i < l->count(); ++i) {
+        QListWidgetItem* item = l->item(i);
+        item->setSizeHint(extent > 0 ? QSize(extent, l->fontMetrics().height()) : QSize());
+    }
+}
+
+} // namespace
+
+void ApplyColors(Peer& peer) {
+    const ControlState& st = peer.control.State();
+    const Color fore = st.fore.value_or(DefaultForeColor(peer.control.Kind()));
+    const Color back = st.back.value_or(DefaultBackColor(peer.control.Kind()));
+    QPalette pal = peer.widget->palette();
     const QColor f = ToQColor(fore);
     const QColor b = ToQColor(back);
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -39,71 +86,32 @@ void Peer::ApplyColors() {
         pal.setColor(g, QPalette::Base, b);
         pal.setColor(g, QPalette::Button, b);
     }
-    widget->setPalette(pal);
-    if (surfaceWidget != nullptr) {
-        surfaceWidget->surface->fore = fore;
-        surfaceWidget->surface->back = back;
+    peer.widget->setPalette(pal);
+    if (peer.surfaceWidget != nullptr) {
+        peer.surfaceWidget->surface->fore = fore;
+        peer.surfaceWidget->surface->back = back;
     }
     // A colour set by code fills the background of check boxes and opaque labels.
-    const ControlKind kind = control.Kind();
+    const ControlKind kind = peer.control.Kind();
     if (st.back.has_value() &&
         (kind == ControlKind::CheckBox ||
-         (kind == ControlKind::Label && control.DesignRow().BackStyle != vbTransparent))) {
-        widget->setAutoFillBackground(true);
+         (kind == ControlKind::Label && peer.control.DesignRow().BackStyle != vbTransparent))) {
+        peer.widget->setAutoFillBackground(true);
     }
-    widget->update();
+    peer.widget->update();
 }
 
-void Peer::ApplyGeometry() {
-    const Geometry& g = control.State().geometry;
-    widget->setGeometry(ToPixels(g.left), ToPixels(g.top), ToPixels(g.width), ToPixels(g.height));
-}
-
-void Peer::ApplyText() {
-    const QString text = ToQString(control.State().text);
-    switch (control.Kind()) {
-    case ControlKind::Label:
-        static_cast<QLabel*>(widget)->setText(text);
-        break;
-    case ControlKind::CommandButton:
-        static_cast<QPushButton*>(widget)->setText(text);
-        break;
-    case ControlKind::Frame:
-        static_cast<QGroupBox*>(widget)->setTitle(text);
-        break;
-    case ControlKind::CheckBox:
-        static_cast<QCheckBox*>(widget)->setText(text);
-        break;
-    case ControlKind::TextBox:
-        if (auto* e = qobject_cast<QLineEdit*>(widget)) {
-            if (cp932 != nullptr) {
-                cp932->Reset(text); // code's text is taken as it is
-            }
-            e->setText(text);
-        } else {
-            static_cast<QPlainTextEdit*>(widget)->setPlainText(ToEditor(control.State().text));
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void Peer::ApplyExtent() {
-    // The list scrolls sideways over the extent: every row is made that wide.
-    auto* l = static_cast<QListWidget*>(widget);
-    const int32_t extent = control.State().horizontalExtent;
-    for (int i = 0; i < l->count(); ++i) {
-        QListWidgetItem* item = l->item(i);
-        item->setSizeHint(extent > 0 ? QSize(extent, l->fontMetrics().height()) : QSize());
-    }
+void ApplyGeometry(Peer& peer) {
+    const Geometry& g = peer.control.State().geometry;
+    peer.widget->setGeometry(ToPixels(g.left), ToPixels(g.top), ToPixels(g.width),
+                             ToPixels(g.height));
 }
 
 void Peer::Changed(ControlChange what) {
     const ControlState& st = control.State();
     switch (what) {
     case ControlChange::CaptionOrText:
-        ApplyText();
+        ApplyText(*this);
         break;
     case ControlChange::Enabled:
         widget->setEnabled(st.enabled);
@@ -112,10 +120,10 @@ void Peer::Changed(ControlChange what) {
         widget->setVisible(st.visible);
         break;
     case ControlChange::Geometry:
-        ApplyGeometry();
+        ApplyGeometry(*this);
         break;
     case ControlChange::Colors:
-        ApplyColors();
+        ApplyColors(*this);
         break;
     case ControlChange::Font:
         widget->setFont(st.font ? ToQFont(*st.font) : QFont());
@@ -152,7 +160,7 @@ void Peer::Changed(ControlChange what) {
             c->setCurrentIndex(before);
         } else {
             static_cast<QListWidget*>(widget)->addItem(ToQString(st.list.back()));
-            ApplyExtent();
+            ApplyExtent(*this);
         }
         break;
     case ControlChange::ItemsCleared:
@@ -176,7 +184,7 @@ void Peer::Changed(ControlChange what) {
         surfaceWidget->update();
         break;
     case ControlChange::HorizontalExtent:
-        ApplyExtent();
+        ApplyExtent(*this);
         break;
     }
 }
@@ -223,7 +231,7 @@ TextSelection Peer::Selection() {
     // Counted in Text's characters, CR LF as two.
     auto* editor = static_cast<QPlainTextEdit*>(widget);
     const QTextCursor c = editor->textCursor();
-    const std::u16string text = editor->toPlainText().toStdU16String();
+    const core::Text text = FromQString(editor->toPlainText());
     const int start = TextPosition(text, c.selectionStart());
     return TextSelection{start, TextPosition(text, c.selectionEnd()) - start};
 }
@@ -243,7 +251,7 @@ void Peer::Select(int start, int length) {
     }
     auto* editor = static_cast<QPlainTextEdit*>(widget);
     QTextCursor c = editor->textCursor();
-    const std::u16string text = editor->toPlainText().toStdU16String();
+    const core::Text text = FromQString(editor->toPlainText());
     const int end = start + std::max(length, 0);
     c.setPosition(EditorPosition(text, start, false));
     c.setPosition(std::max(EditorPosition(text, end, length > 0), c.position()),

@@ -183,7 +183,7 @@ QString InstalledFamily(const QString& name) {
 } // namespace
 
 QFont ToQFont(const Font& font) {
-    QFont f(InstalledFamily(QString::fromStdU16String(font.Name)));
+    QFont f(InstalledFamily(ToQString(font.Name)));
     f.setPointSizeF(font.Size > 0 ? font.Size : 9.0);
     f.setBold(font.Bold);
     f.setItalic(font.Italic);
@@ -193,7 +193,7 @@ QFont ToQFont(const Font& font) {
 
 Font FromQFont(const QFont& font) {
     Font f;
-    f.Name = Families().classicOf.value(font.family(), font.family()).toStdU16String();
+    f.Name = FromQString(Families().classicOf.value(font.family(), font.family()));
     f.Size = static_cast<float>(font.pointSizeF());
     f.Bold = font.bold();
     f.Italic = font.italic();

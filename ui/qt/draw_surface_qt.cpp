@@ -52,7 +52,7 @@ QPointF Surface::ToPixel(float x, float y) const {
 float Surface::TextWidth(const core::Text& text) const {
     const QFontMetricsF m(font);
     double widest = 0;
-    for (const QString& line : QString::fromStdU16String(text).split(u'\n')) {
+    for (const QString& line : ToQString(text).split(u'\n')) {
         QString l = line;
         l.remove(u'\r');
         widest = std::max(widest, m.horizontalAdvance(l));
@@ -62,7 +62,7 @@ float Surface::TextWidth(const core::Text& text) const {
 
 float Surface::TextHeight(const core::Text& text) const {
     const QFontMetricsF m(font);
-    const auto lines = std::max<qsizetype>(1, QString::fromStdU16String(text).count(u'\n') + 1);
+    const auto lines = std::max<qsizetype>(1, ToQString(text).count(u'\n') + 1);
     return static_cast<float>(m.height() * static_cast<double>(lines) * UnitsPerPixelY());
 }
 
@@ -167,13 +167,12 @@ void Surface::Cls() {
 
 void Surface::Print(const core::Text& text) {
     const QPointF at = ToPixel(currentX, currentY);
-    Draw(false,
-         [at, f = font, pen = ToQColor(fore), t = QString::fromStdU16String(text)](QPainter& p) {
-             p.setFont(f);
-             p.setPen(pen);
-             const QFontMetricsF m(f);
-             p.drawText(QPointF(at.x(), at.y() + m.ascent()), t);
-         });
+    Draw(false, [at, f = font, pen = ToQColor(fore), t = ToQString(text)](QPainter& p) {
+        p.setFont(f);
+        p.setPen(pen);
+        const QFontMetricsF m(f);
+        p.drawText(QPointF(at.x(), at.y() + m.ascent()), t);
+    });
     const float height = TextHeight(u"");
     currentX = 0;
     currentY += height;

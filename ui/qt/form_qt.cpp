@@ -31,7 +31,7 @@
 #include "ui/qt/draw_surface_qt_p.h"
 #include "ui/qt/menu_qt_p.h"
 #include "ui/qt/peer_qt_p.h"
-#include "ui/qt/title_bar_p.h"
+#include "ui/qt/title_bar_qt_p.h"
 #include "ui/qt/toolkit_qt_p.h"
 #include "ui/qt/widgets_qt_p.h"
 #include "ui/toolkit.h"

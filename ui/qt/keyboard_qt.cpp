@@ -10,6 +10,7 @@
 
 #include "core/cp932.h"
 #include "ui/controls.h"
+#include "ui/qt/convert_qt_p.h"
 
 namespace ui::qt {
 
@@ -156,7 +157,7 @@ QString CharacterOf(int16_t code) {
         bytes.push_back(static_cast<char>(u >> 8));
     }
     bytes.push_back(static_cast<char>(u & 0xFF));
-    return QString::fromStdU16String(core::cp932::Decode(bytes));
+    return ToQString(core::cp932::Decode(bytes));
 }
 
 // ---- Boxes that take only what code page 932 holds

@@ -18,6 +18,7 @@
 #include <cstdlib>
 
 #include "ui/error_trap.h"
+#include "ui/qt/controls_qt_p.h"
 #include "ui/qt/convert_qt_p.h"
 #include "ui/qt/form_qt_p.h"
 #include "ui/qt/keyboard_qt_p.h"
@@ -209,14 +210,14 @@ Peer::Peer(Control& c, FormPeer& formPeer, QWidget* parent)
     // What every kind takes alike: place, font, colours, state, tip, focus and mouse.
     const Design& d = c.DesignRow();
     const ControlState& st = c.State();
-    ApplyGeometry();
+    ApplyGeometry(*this);
     if (st.font) {
         widget->setFont(ToQFont(*st.font));
     }
     if (surfaceWidget != nullptr) {
         surfaceWidget->surface->font = widget->font();
     }
-    ApplyColors();
+    ApplyColors(*this);
     widget->setEnabled(st.enabled);
     widget->setHidden(!st.visible);
     if (!st.toolTipText.empty()) {
@@ -270,7 +271,7 @@ bool Peer::AskKeyPress(const Pressed& pressed, int16_t& keyAscii) {
     // The handler may unload the form or delete the control: only locals are read after it.
     const QPointer<QWidget> alive = widget;
     Form* form = &control.Parent();
-    control.RaiseKeyPress(keyAscii, pressed.character.toStdU16String());
+    control.RaiseKeyPress(keyAscii, FromQString(pressed.character));
     return !alive.isNull() && form->IsLoaded() && !Ending();
 }
 

@@ -74,12 +74,6 @@ private:
     Built BuildPictureBox(QWidget* parent);
     Built BuildImage(QWidget* parent);
     Built BuildListBox(QWidget* parent);
-    // The state's colours on the widget's palette (and a picture area's drawing).
-    void ApplyColors();
-    void ApplyGeometry();
-    void ApplyText();
-    // List boxes: every row as wide as the horizontal extent.
-    void ApplyExtent();
     bool OnKey(QKeyEvent* event);
     bool OnInputMethod(QInputMethodEvent* event);
     // Raises KeyPress for one character; false when the control or its form went away, or

@@ -7,7 +7,7 @@
 #include "platform/window_manager.h"
 #include "ui/controls.h"
 #include "ui/form.h"
-#include "ui/qt/menu_qt_p.h"
+#include "ui/qt/tray_menu_qt_p.h"
 #include "ui/services.h"
 
 namespace ui::qt {
@@ -75,7 +75,7 @@ public:
     }
     QMenu* TrayMenu(platform::HWND hWnd) override {
         Form* form = FormByHwnd(hWnd);
-        return form != nullptr ? MenuPeer::TrayMenuFor(*form) : nullptr;
+        return form != nullptr ? TrayMenuFor(*form) : nullptr;
     }
 };
 

@@ -14,6 +14,7 @@
 
 #include <vector>
 
+#include "ui/qt/convert_qt_p.h"
 #include "ui/services.h"
 
 namespace ui {
@@ -35,12 +36,12 @@ public:
     int Show(const Text& prompt, int32_t buttons, const Text& title) override {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowModality(Qt::ApplicationModal);
-        QString caption = QString::fromStdU16String(title);
+        QString caption = qt::ToQString(title);
         if (caption.isEmpty()) {
             caption = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
         }
         box.setWindowTitle(caption);
-        box.setText(QString::fromStdU16String(prompt));
+        box.setText(qt::ToQString(prompt));
         box.setTextFormat(Qt::PlainText);
         switch (buttons & 0x70) {
         case vbCritical:
@@ -93,7 +94,7 @@ public:
         }
         std::vector<QPushButton*> made;
         for (const Choice& c : choices) {
-            made.push_back(box.addButton(QString::fromStdU16String(c.caption), c.role));
+            made.push_back(box.addButton(qt::ToQString(c.caption), c.role));
         }
         const size_t preferred = static_cast<size_t>((buttons >> 8) & 3);
         box.setDefaultButton(made[preferred < made.size() ? preferred : 0]);
@@ -134,7 +135,7 @@ public:
     }
     Text ClipboardText() override {
         const QClipboard* clipboard = QGuiApplication::clipboard();
-        return clipboard != nullptr ? clipboard->text().toStdU16String() : Text();
+        return clipboard != nullptr ? qt::FromQString(clipboard->text()) : Text();
     }
 };
 

@@ -1,4 +1,4 @@
-#include "ui/qt/title_bar_p.h"
+#include "ui/qt/title_bar_qt_p.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -26,7 +26,7 @@ constexpr int kButton = 22;
 constexpr int kMargin = 4;
 constexpr int kIcon = 16;
 
-enum class Glyph { kMinimise, kMaximise, kClose };
+enum class Glyph { Minimise, Maximise, Close };
 
 // A flat button that draws its glyph in the bar's text colour.
 class BarButton : public QToolButton {
@@ -48,13 +48,13 @@ protected:
         p.setPen(pen);
         const QRectF r = QRectF(rect()).adjusted(7, 7, -7, -7);
         switch (glyph_) {
-        case Glyph::kMinimise:
+        case Glyph::Minimise:
             p.drawLine(r.bottomLeft(), r.bottomRight());
             break;
-        case Glyph::kMaximise:
+        case Glyph::Maximise:
             p.drawRect(r);
             break;
-        case Glyph::kClose:
+        case Glyph::Close:
             p.drawLine(r.topLeft(), r.bottomRight());
             p.drawLine(r.bottomLeft(), r.topRight());
             break;
@@ -90,10 +90,9 @@ void SetOwnTitleBarsForTesting(std::optional<bool> own) {
 }
 
 TitleBar::TitleBar(QWidget* window)
-    : QWidget(window), window_(window),
-      minimise_(new BarButton(Glyph::kMinimise, "minimise", this)),
-      maximise_(new BarButton(Glyph::kMaximise, "maximise", this)),
-      close_(new BarButton(Glyph::kClose, "close", this)) {
+    : QWidget(window), window_(window), minimise_(new BarButton(Glyph::Minimise, "minimise", this)),
+      maximise_(new BarButton(Glyph::Maximise, "maximise", this)),
+      close_(new BarButton(Glyph::Close, "close", this)) {
     setObjectName(QStringLiteral("titleBar"));
     setAutoFillBackground(true);
     QPalette pal = palette();

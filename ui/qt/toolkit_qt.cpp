@@ -28,10 +28,11 @@
 #include "ui/error_trap.h"
 #include "ui/form.h"
 #include "ui/peer.h"
+#include "ui/qt/convert_qt_p.h"
 #include "ui/qt/form_qt_p.h"
-#include "ui/qt/menu_qt_p.h"
 #include "ui/qt/platform_hooks_qt_p.h"
 #include "ui/qt/services_qt_p.h"
+#include "ui/qt/tray_menu_qt_p.h"
 #include "ui/qt/widgets_qt_p.h"
 #include "ui/services.h"
 #include "ui/toolkit.h"
@@ -54,8 +55,8 @@ class NoDisplayBoxes : public MessageBoxService {
 public:
     int Show(const Text& prompt, int32_t buttons, const Text& title) override {
         std::fprintf(stderr, "soravintheque: %s: %s\n",
-                     QString::fromStdU16String(title).toLocal8Bit().constData(),
-                     QString::fromStdU16String(prompt).toLocal8Bit().constData());
+                     qt::ToQString(title).toLocal8Bit().constData(),
+                     qt::ToQString(prompt).toLocal8Bit().constData());
         static const int answers[6][3] = {
             {vbOK, vbOK, vbOK},      {vbOK, vbCancel, vbCancel}, {vbAbort, vbRetry, vbIgnore},
             {vbYes, vbNo, vbCancel}, {vbYes, vbNo, vbNo},        {vbRetry, vbCancel, vbCancel},
@@ -288,7 +289,7 @@ public:
             QCoreApplication::quit();
         }
     }
-    void MenuGoing(const Menu& menu) override { qt::MenuPeer::ForgetTrayMenu(menu); }
+    void MenuGoing(const Menu& menu) override { qt::ForgetTrayMenu(menu); }
 };
 } // namespace
 

@@ -2,7 +2,7 @@
 // entries mirror the items of the form's menu (caption with its access key, visible, enabled,
 // checked) and follow their changes. The desktop may choose an entry inside a call it waits on
 // (a StatusNotifier host's DBusMenu event): the item's Click runs from the event loop after.
-#include "ui/qt/menu_qt_p.h"
+#include "ui/qt/tray_menu_qt_p.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,6 +15,7 @@
 #include "platform/tray_icon.h"
 #include "ui/menu.h"
 #include "ui/qt/form_qt_p.h"
+#include "ui/qt/menu_qt_p.h"
 #include "ui/qt/peer_qt_p.h"
 
 namespace ui {
@@ -42,7 +43,7 @@ void Follow(const QAction& from, QAction& to) {
 
 } // namespace
 
-QMenu* MenuPeer::TrayMenuFor(Form& form) {
+QMenu* TrayMenuFor(Form& form) {
     Menu* named = form.TrayMenu();
     if (named == nullptr) {
         return nullptr;
@@ -98,7 +99,7 @@ QMenu* MenuPeer::TrayMenuFor(Form& form) {
     return mirror;
 }
 
-void MenuPeer::ForgetTrayMenu(const Menu& menu) {
+void ForgetTrayMenu(const Menu& menu) {
     for (auto it = TrayMenus().begin(); it != TrayMenus().end();) {
         it = it->second.source == &menu ? TrayMenus().erase(it) : std::next(it);
     }
