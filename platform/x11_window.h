@@ -50,16 +50,12 @@ struct Place {
 };
 std::optional<Place> ClientPlace(uintptr_t window);
 
-// A window hiding at PLACE (just unmapped): its client window is put back there for its next
-// map, where the manager that withdraws it may leave it elsewhere (mutter leaves it where the
-// frame was, and the window climbs by the height of its title bar at each round trip).
-void PlaceHidden(uintptr_t window, Place place);
-
-// Before a window hidden at PLACE is shown again: the same, and once the window manager has
-// mapped it, its client area goes back exactly there, wherever the manager put it from the
-// hints it read at the map. The manager may move the window again after it has framed it, so
-// the place is held until several checks in a row find it there. A later KeepPlace replaces
-// the watch.
+// After a window hidden at PLACE is shown again: once the window manager has mapped it, its
+// client area goes back exactly there, wherever the manager put it from the hints it read at
+// the map (some take the client's position for the frame's, and the window climbs by the
+// height of its title bar at each round trip).
+// The manager may move the window again after it has framed it, so the place is held until
+// several checks in a row find it there. A later KeepPlace replaces the watch.
 void KeepPlace(uintptr_t window, Place place);
 // The place a running KeepPlace holds the window at (the window may not be there yet).
 std::optional<Place> KeptPlace(uintptr_t window);

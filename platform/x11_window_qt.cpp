@@ -389,34 +389,6 @@ void MoveClient(xcb_connection_t* c, xcb_window_t w, Place place) {
     xcb_flush(c);
 }
 
-// An unmapped window's client window put at the place, for its next map. A manager that
-// withdrew the window left the client window where the frame was (mutter does, whatever the
-// gravity), and maps it again where the client window is, with the gravity of its size hints:
-// with static gravity (the toolkit's for a position that leaves out the frame) it is mapped
-// at the place, and no move after the map is needed, however late a loaded manager answers
-// one. The request goes to the manager (it redirects the requests of its frames' children and
-// the root's) and is taken in order: after the unmap sent before it, once the manager has
-// withdrawn the window and passes the request on, and before any later map.
-void PlaceUnmapped(xcb_connection_t* c, xcb_window_t w, Place place) {
-    const std::optional<uint8_t> map = MapState(c, w);
-    if (!map || *map != XCB_MAP_STATE_UNMAPPED) {
-        return;
-    }
-    // WM_SIZE_HINTS: the flags, then x, y, width, height, the minimum, maximum, increment and
-    // aspect sizes, the base size and last the gravity.
-    constexpr uint32_t kGravityFlag = 1u << 9;
-    constexpr size_t kGravityItem = 17;
-    constexpr uint32_t kStaticGravity = 10;
-    const std::vector<uint32_t> hints = Property32(c, w, XCB_ATOM_WM_NORMAL_HINTS);
-    if (hints.size() <= kGravityItem || (hints[0] & kGravityFlag) == 0 ||
-        hints[kGravityItem] != kStaticGravity) {
-        return; // the position would be the frame's: the watch after the map moves the client
-    }
-    const uint32_t xy[] = {static_cast<uint32_t>(place.x), static_cast<uint32_t>(place.y)};
-    xcb_configure_window(c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, xy);
-    xcb_flush(c);
-}
-
 void CheckPlace(uintptr_t window) {
     const auto it = PlaceWatches().find(window);
     if (it == PlaceWatches().end()) {
@@ -462,14 +434,6 @@ void CheckPlace(uintptr_t window) {
 
 } // namespace
 
-void PlaceHidden(uintptr_t window, Place place) {
-    xcb_connection_t* c = Connection();
-    const auto w = static_cast<xcb_window_t>(window);
-    if (c != nullptr && w != XCB_WINDOW_NONE && WindowManagerRuns(c)) {
-        PlaceUnmapped(c, w, place);
-    }
-}
-
 void KeepPlace(uintptr_t window, Place place) {
     xcb_connection_t* c = Connection();
     const auto w = static_cast<xcb_window_t>(window);
@@ -477,7 +441,6 @@ void KeepPlace(uintptr_t window, Place place) {
     if (c == nullptr || w == XCB_WINDOW_NONE || !WindowManagerRuns(c)) {
         return; // without a manager the client is where the program put it
     }
-    PlaceUnmapped(c, w, place);
     auto* timer = new QTimer();
     timer->setInterval(kWatchIntervalMs / 2);
     PlaceWatch& watch = PlaceWatches()[window];

@@ -522,10 +522,10 @@ void FormPeer::Present(Form* ownerForm) {
 void FormPeer::ShowModeless() {
     QWidget* w = window.get();
     const bool wasHidden = !w->isVisible();
-    if (wasHidden && place) {
-        platform::x11::KeepPlace(w->winId(), *place); // before the map
-    }
     w->show();
+    if (wasHidden && place) {
+        platform::x11::KeepPlace(w->winId(), *place);
+    }
     if (QWidget* front = Front(); front != w) {
         // Its modal child stays in front of it and takes the input.
         BringToFront(front);
@@ -566,9 +566,6 @@ void FormPeer::Hide() {
     platform::x11::ForgetRestore(window->internalWinId());
     NotePlace();
     window->hide();
-    if (place) {
-        platform::x11::PlaceHidden(window->internalWinId(), *place);
-    }
     owner = nullptr;
     if (modalLoop) {
         modalLoop->quit(); // a modal showing ends when its form is hidden
