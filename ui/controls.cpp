@@ -23,6 +23,25 @@ bool IsEntry(ControlKind kind) {
 int16_t ShownAlignment(int16_t value) {
     return value == vbRightJustify || value == vbCenter ? value : vbLeftJustify;
 }
+
+// The list rules the drop-down list and the list box share: the chosen entry's text, an entry
+// by index (empty outside the list), a choice within the list or none (-1), and clearing.
+core::Text ChosenEntry(const ControlState& st) {
+    return st.listIndex < 0 ? core::Text() : st.list[static_cast<size_t>(st.listIndex)];
+}
+core::Text EntryAt(const ControlState& st, int16_t index) {
+    return index >= 0 && static_cast<size_t>(index) < st.list.size()
+               ? st.list[static_cast<size_t>(index)]
+               : core::Text();
+}
+void Choose(ControlState& st, int16_t value) {
+    RequireValid(value >= -1 && value < static_cast<int>(st.list.size()));
+    st.listIndex = value;
+}
+void ClearEntries(ControlState& st) {
+    st.list.clear();
+    st.listIndex = -1;
+}
 } // namespace
 
 Color DefaultForeColor(ControlKind kind) {
@@ -400,7 +419,7 @@ void TextBox::SetLocked(bool value) {
 
 core::Text ComboBox::Text() {
     Touch();
-    return state_.listIndex < 0 ? core::Text() : state_.list[static_cast<size_t>(state_.listIndex)];
+    return ChosenEntry(state_);
 }
 int16_t ComboBox::ListIndex() {
     Touch();
@@ -408,8 +427,7 @@ int16_t ComboBox::ListIndex() {
 }
 void ComboBox::SetListIndex(int16_t value) {
     Touch();
-    RequireValid(value >= -1 && value < static_cast<int>(state_.list.size()));
-    state_.listIndex = value;
+    Choose(state_, value);
     Tell(ControlChange::ListIndex);
 }
 int16_t ComboBox::ListCount() {
@@ -418,9 +436,7 @@ int16_t ComboBox::ListCount() {
 }
 core::Text ComboBox::List(int16_t index) {
     Touch();
-    return index >= 0 && static_cast<size_t>(index) < state_.list.size()
-               ? state_.list[static_cast<size_t>(index)]
-               : core::Text();
+    return EntryAt(state_, index);
 }
 void ComboBox::AddItem(const core::Text& item) {
     Realised();
@@ -436,8 +452,7 @@ void ComboBox::RemoveItem(int16_t index) {
 }
 void ComboBox::Clear() {
     Realised();
-    state_.list.clear();
-    state_.listIndex = -1;
+    ClearEntries(state_);
     Tell(ControlChange::ItemsCleared);
 }
 
@@ -487,7 +502,7 @@ void Image::SetPicture(const core::Text& path) {
 
 core::Text ListBox::Text() {
     Realised();
-    return state_.listIndex < 0 ? core::Text() : state_.list[static_cast<size_t>(state_.listIndex)];
+    return ChosenEntry(state_);
 }
 int16_t ListBox::ListIndex() {
     Realised();
@@ -495,8 +510,7 @@ int16_t ListBox::ListIndex() {
 }
 void ListBox::SetListIndex(int16_t value) {
     Realised();
-    RequireValid(value >= -1 && value < static_cast<int>(state_.list.size()));
-    state_.listIndex = value;
+    Choose(state_, value);
     Tell(ControlChange::ListIndex);
 }
 int16_t ListBox::ListCount() {
@@ -505,9 +519,7 @@ int16_t ListBox::ListCount() {
 }
 core::Text ListBox::List(int16_t index) {
     Realised();
-    return index >= 0 && static_cast<size_t>(index) < state_.list.size()
-               ? state_.list[static_cast<size_t>(index)]
-               : core::Text();
+    return EntryAt(state_, index);
 }
 void ListBox::AddItem(const core::Text& item) {
     Realised();
@@ -516,8 +528,7 @@ void ListBox::AddItem(const core::Text& item) {
 }
 void ListBox::Clear() {
     Realised();
-    state_.list.clear();
-    state_.listIndex = -1;
+    ClearEntries(state_);
     Tell(ControlChange::ItemsCleared);
 }
 int32_t ListBox::HorizontalExtent() {
