@@ -221,7 +221,11 @@ seconds=$(((SECONDS - started) % 60))
 echo
 echo "== Debian $release: ${command[*]}: $([[ $status -eq 0 ]] && echo passed || echo "FAILED (status $status)") in ${minutes}m${seconds}s"
 if [[ $mode == test ]]; then
-    # The summary of each ctest run and the test command's last word.
+    # What failed, in short (the test command's recap), then the summary of each ctest run
+    # and the test command's last word.
+    if [[ -s $tree/root/soravintheque/build/test-recap.txt ]]; then
+        cat "$tree/root/soravintheque/build/test-recap.txt"
+    fi
     grep -E '^[0-9]+% tests passed|^The following tests FAILED|^[[:space:]]+[0-9]+ - .*\((Failed|Timeout|Subprocess|Not Run|SEGFAULT|Exception)|^FAILED steps|^every step passed' \
         "$log" || true
 fi

@@ -30,14 +30,45 @@ jobs=${SORA_JOBS:-$(nproc)}
 fuzz_seconds=${SORA_FUZZ_SECONDS:-5}
 failed=()
 
+# Each step's output also goes to a log of its own, from which the run's recap is drawn.
+logs="$root/build/logs"
+recap="$root/build/test-recap.txt"
+mkdir -p "$logs"
+rm -f "$recap" "$logs"/*.log
+
 # Runs one step; a failure is noted and the run goes on.
 step() {
-    local name=$1
+    local name=$1 status
     shift
     echo "== $name"
-    if ! "$@"; then
+    "$@" 2>&1 | tee "$logs/${name// /-}.log"
+    status=${PIPESTATUS[0]}
+    if ((status != 0)); then
         echo "== $name FAILED"
         failed+=("$name")
+    fi
+}
+
+# What a failed step left in its log, in short: for a test run, each failed test's line and
+# the end of its output (ctest prints a failed test's output in one piece right after its
+# line); for anything else, its error lines, or else its last lines.
+step_recap() {
+    local name=$1 log="$logs/${1// /-}.log"
+    echo "== $name FAILED"
+    if grep -qE '^The following tests FAILED' "$log"; then
+        awk '
+            function flush() { if (n) { s = n > 30 ? n - 30 + 1 : 1
+                if (s > 1) print "    [" s - 1 " lines before these]"
+                for (i = s; i <= n; i++) print "    " buf[i] } n = 0 }
+            /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .*\*\*\*/ { flush(); print; grab = 1; next }
+            /^ *[0-9]+\/[0-9]+ Test +#|^ +Start +[0-9]+: |^[0-9]+% tests passed/ { flush(); grab = 0 }
+            grab { buf[++n] = $0 }
+            END { flush() }' "$log"
+        sed -n '/^The following tests FAILED/,/^$/p' "$log"
+    elif grep -qE 'error:|^FAILED:' "$log"; then
+        grep -E 'error:|^FAILED:' "$log" | head -n 40
+    else
+        tail -n 20 "$log"
     fi
 }
 
@@ -108,6 +139,11 @@ if ((system)); then
 fi
 
 if ((${#failed[@]} > 0)); then
+    for name in "${failed[@]}"; do
+        step_recap "$name"
+    done >"$recap"
+    echo
+    cat "$recap"
     echo "FAILED steps: $(printf '%s; ' "${failed[@]}")"
     exit 1
 fi
