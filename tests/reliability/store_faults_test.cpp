@@ -250,9 +250,13 @@ TEST_F(StoreFaults, ReadOnlyEventFolderRefusesEveryChangeAndKeepsTheFiles) {
     }
 }
 
+// The store makes a vanished event folder again before it writes; here the folder it sits in
+// is closed to the writer as well, so the folder cannot come back.
 TEST_F(StoreFaults, MissingEventFolderFailsEveryWriteAsPathNotFound) {
     GiveToNobody();
     fs::remove_all(Event());
+    const std::string drive = drive_.Native();
+    ASSERT_EQ(chmod(drive.c_str(), 0555), 0);
     for (const Write& w : Writes()) {
         SCOPED_TRACE(w.name);
         const int code = InChild([&] {
@@ -264,6 +268,7 @@ TEST_F(StoreFaults, MissingEventFolderFailsEveryWriteAsPathNotFound) {
         EXPECT_EQ(code, core::kPathNotFound);
         EXPECT_FALSE(fs::exists(Event()));
     }
+    ASSERT_EQ(chmod(drive.c_str(), 0755), 0);
 }
 
 // A child saves over and over, alternating an old and a new text: a line of an existing day,
