@@ -50,16 +50,20 @@ step() {
 }
 
 # What a failed step left in its log, in short: for a test run, each failed test's line and
-# the end of its output (ctest prints a failed test's output in one piece right after its
-# line); for anything else, its error lines, or else its last lines.
+# the start and the end of its output (ctest prints a failed test's output in one piece right
+# after its line); for anything else, its error lines, or else its last lines.
 step_recap() {
     local name=$1 log="$logs/${1// /-}.log"
     echo "== $name FAILED"
     if grep -qE '^The following tests FAILED' "$log"; then
         awk '
-            function flush() { if (n) { s = n > 30 ? n - 30 + 1 : 1
-                if (s > 1) print "    [" s - 1 " lines before these]"
-                for (i = s; i <= n; i++) print "    " buf[i] } n = 0 }
+            function flush() {
+                for (i = 1; i <= n; i++) {
+                    if (n > 40 && i == 16) { print "    [" n - 35 " lines left out]"; i = n - 24 }
+                    print "    " buf[i]
+                }
+                n = 0
+            }
             /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .*\*\*\*/ { flush(); print; grab = 1; next }
             /^ *[0-9]+\/[0-9]+ Test +#|^ +Start +[0-9]+: |^[0-9]+% tests passed/ { flush(); grab = 0 }
             grab { buf[++n] = $0 }

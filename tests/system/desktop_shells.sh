@@ -97,6 +97,23 @@ transient_for() {
     [[ -n $id ]] && printf '%d' "$id"
 }
 
+# Waits (up to three seconds) until the window stays where it is: the same place on four reads
+# in a row, a tenth of a second apart. A window just shown may still be framed and moved by
+# the window manager, and a click computed from its place before that would miss.
+wait_settled() {
+    local last= now same=0
+    for _ in $(seq 30); do
+        now=$(position "$1")
+        if [[ $now == "$last" ]]; then
+            ((++same < 3)) || return 0
+        else
+            same=0
+            last=$now
+        fi
+        sleep 0.1
+    done
+}
+
 # Clicks a bottom button of the event window $1 at a horizontal pixel of its client area
 # (ｲﾍﾞﾝﾄ登録 48, ﾀｽｸﾄﾚｲへ 136, 終了 228); the buttons sit 312 px below the client area's top,
 # which is the menu bar's height lower in the window. The pointer comes to rest on the button
@@ -104,6 +121,7 @@ transient_for() {
 # was seen not to reach the button).
 click_button() {
     local height
+    wait_settled "$1"
     height=$(xwininfo -id "$1" | sed -n 's/.*Height: *//p')
     xdotool mousemove --window "$1" "$2" $((height - 353 + 328))
     sleep 0.1
@@ -115,6 +133,7 @@ click_button() {
 # does nothing, goes first, so that the checks see the program's answers.
 first_click() {
     [[ $SHELL_NAME == gnome* ]] || return 0
+    wait_settled "$1"
     xdotool mousemove --window "$1" 140 40
     sleep 0.1
     xdotool click 1
@@ -471,6 +490,7 @@ check_dialogs() {
     w=$(event_window) || fail "no event window"
     first_click "$w"
     # "About(A)" on the menu bar, then its one item.
+    wait_settled "$w"
     xdotool mousemove --window "$w" 80 8
     sleep 0.1
     xdotool click 1
@@ -487,6 +507,7 @@ check_dialogs() {
     about=$(window_titled 'Soravinthequeについて')
     owned_dialog "$about" "$w" "the about window"
     # Its "閉じる" (288, 176 px; 81 x 33).
+    wait_settled "$about"
     xdotool mousemove --window "$about" 328 192
     sleep 0.1
     xdotool click 1

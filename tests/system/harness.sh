@@ -46,8 +46,9 @@ report_failure() {
     if [[ -n ${DISPLAY:-} ]]; then
         echo "  window manager check: $(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1)" >&2
     fi
+    # (The install's log is left out: a failed install says so in its own failure.)
     for log in "$WORK"/*.log; do
-        [[ -s $log && $log != "$WORK/app.log" ]] || continue
+        [[ -s $log && $log != "$WORK/app.log" && $log != "$WORK/install.log" ]] || continue
         echo "  $(basename "$log"):" >&2
         tail -n 20 "$log" | sed 's/^/    /' >&2
     done
