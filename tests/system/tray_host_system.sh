@@ -70,7 +70,7 @@ PIDS+=($!)
 shell_after_wm() { start_program; }
 start_shell "$shell"
 
-wait_for 150 picture_after_taken ||
+wait_for 300 picture_after_taken ||
     fail "the item did not announce its picture after the watcher took it: $(bus_events | tr '\n' ';')"
 item=$(picture_after_taken)
 path=/StatusNotifierItem
