@@ -345,7 +345,7 @@ public:
             }
             records_[key] = data;
             Watch();
-            if (Side() == TrayWatch::Answer::Asking) {
+            if (Side() == TrayWatch::Answer::Asking || waitingForBus_) {
                 return true; // shown as soon as the tray is found there
             }
             if (!Present()) {
@@ -409,6 +409,9 @@ public:
 private:
     // How long a start that found no tray waits for one before the windows in it come out.
     static constexpr int kLogOnGraceMs = 3000;
+    // How long the first icons wait for a StatusNotifier watcher when only an XEmbed tray has
+    // come (see WaitForStatusNotifier).
+    static constexpr int kStatusNotifierGraceMs = 1500;
 
     // Qt fixes the kind of tray its icons use when it makes the first one, from whether a
     // StatusNotifier host is registered then, and keeps it for the life of the process.
@@ -453,6 +456,9 @@ private:
                         << icons_.size();
         const bool wasPresent = present_;
         present_ = present;
+        if (present && WaitForStatusNotifier(first)) {
+            return;
+        }
         if (present) {
             for (auto& [key, record] : records_) {
                 if (icons_.count(key) == 0) {
@@ -486,6 +492,30 @@ private:
                 }
             });
         }
+    }
+
+    // At log-on a desktop that offers both kinds of tray (gnome-shell's tray extension, a
+    // panel with both) may own the XEmbed tray's selection a moment before its StatusNotifier
+    // watcher is on the bus, and Qt's icons keep the kind of the first one for good. So when a
+    // tray comes after a start that found none and it is an XEmbed tray alone so far, the
+    // first icons wait a moment: a watcher that comes meanwhile gets them, else the XEmbed
+    // tray does. True while they wait. (A tray there at the start is taken at once.)
+    bool WaitForStatusNotifier(bool first) {
+        if (waitingForBus_) {
+            return watch_->Bus() != TrayWatch::Answer::Yes;
+        }
+        if (first || busWaited_ || kind_ != Kind::Undecided || !watch_->BusWatched() ||
+            watch_->Bus() != TrayWatch::Answer::No || records_.empty()) {
+            return false;
+        }
+        qCDebug(lcTray) << "an XEmbed tray alone: waiting for a StatusNotifier watcher";
+        waitingForBus_ = true;
+        QTimer::singleShot(kStatusNotifierGraceMs, qApp, [this] {
+            waitingForBus_ = false;
+            busWaited_ = true;
+            TrayAnswered();
+        });
+        return true;
     }
 
     // A StatusNotifier host took an icon of ours and shows it now. A host may have read the
@@ -582,9 +612,11 @@ private:
     std::map<Key, std::unique_ptr<QSystemTrayIcon>> icons_;
     std::unique_ptr<TrayWatch> watch_;
     Kind kind_ = Kind::Undecided;
-    bool answered_ = false;   // the first look has its answer
-    bool present_ = false;    // the latest answer found a tray
-    bool toldAbsent_ = false; // a caller was told there is no tray
+    bool answered_ = false;      // the first look has its answer
+    bool present_ = false;       // the latest answer found a tray
+    bool toldAbsent_ = false;    // a caller was told there is no tray
+    bool waitingForBus_ = false; // the first icons wait for a StatusNotifier watcher
+    bool busWaited_ = false;     // they did, once
 };
 
 } // namespace

@@ -35,6 +35,8 @@ public:
     // X display.
     Answer Bus() const { return bus_; }
     Answer Display() const { return display_; }
+    // Whether there is a session bus to watch at all.
+    bool BusWatched() const { return busUsable_; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

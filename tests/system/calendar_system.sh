@@ -178,6 +178,29 @@ late_status_notifier)
     [[ $rc == 0 ]] || fail "the program ended with $rc on SIGTERM"
     ;;
 
+late_tray_both_kinds)
+    # No tray at start; then a desktop that offers both kinds of tray brings its XEmbed tray a
+    # moment before its StatusNotifierWatcher (gnome-shell's tray extension may, at log-on):
+    # the icon goes to the watcher, whose host shows more of it (the window's menu, sharp
+    # pictures), and not into the XEmbed tray.
+    [[ -x $SORA_SNI_WATCHER ]] || fail "no fake StatusNotifierWatcher given"
+    start_x
+    start_session
+    start_app
+    wait_for 150 main_window_visible || fail "without a tray the window must stay reachable"
+    start_tray
+    sleep 0.3
+    "$SORA_SNI_WATCHER" >"$WORK/sni.log" 2>&1 &
+    PIDS+=($!)
+    wait_for 100 grep -q '^item ' "$WORK/sni.log" ||
+        fail "the icon did not go to the watcher that came after the XEmbed tray"
+    wait_for 50 bash -c "! xdotool search --all --onlyvisible --pid $APP_PID --name '$TITLE'" ||
+        fail "the window did not go into the tray"
+    ! tray_icon >/dev/null || fail "the icon is in the XEmbed tray as well"
+    kill -TERM "$APP_PID"
+    wait_for 100 app_gone || fail "the program did not end on SIGTERM"
+    ;;
+
 second_start)
     # The running instance: tray only. A second start of the same folder shows its window as a
     # left click on the icon does and ends with 0, adding no icon; a copy in another folder is
