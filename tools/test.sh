@@ -59,7 +59,7 @@ step_recap() {
         awk '
             function flush() {
                 for (i = 1; i <= n; i++) {
-                    if (n > 40 && i == 16) { print "    [" n - 35 " lines left out]"; i = n - 24 }
+                    if (n > 40 && i == 16) { print "    [" n - 40 " lines left out]"; i = n - 24 }
                     print "    " buf[i]
                 }
                 n = 0
