@@ -345,7 +345,7 @@ public:
             }
             records_[key] = data;
             Watch();
-            if (Side() == TrayWatch::Answer::Asking || waitingForBus_) {
+            if (Side() == TrayWatch::Answer::Asking || busWait_ == BusWait::Waiting) {
                 return true; // shown as soon as the tray is found there
             }
             if (!Present()) {
@@ -501,18 +501,17 @@ private:
     // first icons wait a moment: a watcher that comes meanwhile gets them, else the XEmbed
     // tray does. True while they wait. (A tray there at the start is taken at once.)
     bool WaitForStatusNotifier(bool first) {
-        if (waitingForBus_) {
+        if (busWait_ == BusWait::Waiting) {
             return watch_->Bus() != TrayWatch::Answer::Yes;
         }
-        if (first || busWaited_ || kind_ != Kind::Undecided || !watch_->BusWatched() ||
-            watch_->Bus() != TrayWatch::Answer::No || records_.empty()) {
+        if (first || busWait_ == BusWait::Over || kind_ != Kind::Undecided ||
+            !watch_->BusWatched() || watch_->Bus() != TrayWatch::Answer::No || records_.empty()) {
             return false;
         }
         qCDebug(lcTray) << "an XEmbed tray alone: waiting for a StatusNotifier watcher";
-        waitingForBus_ = true;
+        busWait_ = BusWait::Waiting;
         QTimer::singleShot(kStatusNotifierGraceMs, qApp, [this] {
-            waitingForBus_ = false;
-            busWaited_ = true;
+            busWait_ = BusWait::Over;
             TrayAnswered();
         });
         return true;
@@ -612,11 +611,12 @@ private:
     std::map<Key, std::unique_ptr<QSystemTrayIcon>> icons_;
     std::unique_ptr<TrayWatch> watch_;
     Kind kind_ = Kind::Undecided;
-    bool answered_ = false;      // the first look has its answer
-    bool present_ = false;       // the latest answer found a tray
-    bool toldAbsent_ = false;    // a caller was told there is no tray
-    bool waitingForBus_ = false; // the first icons wait for a StatusNotifier watcher
-    bool busWaited_ = false;     // they did, once
+    bool answered_ = false;   // the first look has its answer
+    bool present_ = false;    // the latest answer found a tray
+    bool toldAbsent_ = false; // a caller was told there is no tray
+    // The first icons' wait for a StatusNotifier watcher: not begun, under way, or over.
+    enum class BusWait { NotYet, Waiting, Over };
+    BusWait busWait_ = BusWait::NotYet;
 };
 
 } // namespace
